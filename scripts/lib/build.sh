@@ -1,0 +1,11 @@
+# Configures and builds the project in TALIX_BUILD_DIR (default build/);
+# TALIX_BUILD_TARGETS limits the build to some targets while an area is worked on.
+# Sourced by the scripts; defines talix_build.
+
+talix_build() {
+    local top=$1 dir=${TALIX_BUILD_DIR:-$1/build}
+    local gen=()
+    command -v ninja >/dev/null && [ ! -f "$dir/Makefile" ] && gen=(-G Ninja)
+    cmake -S "$top" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=${TALIX_BUILD_TYPE:-RelWithDebInfo} >/dev/null &&
+        cmake --build "$dir" -j "$(nproc)" ${TALIX_BUILD_TARGETS:+--target $TALIX_BUILD_TARGETS}
+}

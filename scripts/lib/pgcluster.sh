@@ -1,0 +1,47 @@
+# A private PostgreSQL 15 cluster: socket-only, in a directory of its own, never the system one.
+# Sourced by the scripts; defines talix_pg_start DIR and talix_pg_stop DIR.
+# PostgreSQL refuses to run as root, so under root the server runs as the system user talixpg.
+
+TALIX_PG_BIN=${TALIX_PG_BIN:-/usr/lib/postgresql/15/bin}
+TALIX_PG_ADMIN=talix_admin
+TALIX_PG_PORT=5432   # only names the socket file: the server listens on no TCP address
+
+talix_pg_as_owner() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u talixpg -- "$@"
+    else
+        "$@"
+    fi
+}
+
+# Creates the cluster in DIR unless it exists, starts it, and exports the libpq environment.
+talix_pg_start() {
+    local dir=$1
+    if [ "$(id -u)" -eq 0 ] && ! id talixpg >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin talixpg
+    fi
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown talixpg "$dir"
+    chmod 755 "$dir"
+    if [ ! -f "$dir/data/PG_VERSION" ]; then
+        talix_pg_as_owner "$TALIX_PG_BIN/initdb" -D "$dir/data" -U "$TALIX_PG_ADMIN" -E UTF8 --locale=C.UTF-8 \
+            --auth-local=trust --auth-host=reject >"$dir/initdb.log" 2>&1 ||
+            { cat "$dir/initdb.log" >&2; return 1; }
+        # The administrator logs in by socket trust; application users prove their password.
+        talix_pg_as_owner sh -c "cat > '$dir/data/pg_hba.conf'" <<HBA
+local all $TALIX_PG_ADMIN trust
+local all all scram-sha-256
+HBA
+    fi
+    talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-k '$dir' -c listen_addresses='' -p $TALIX_PG_PORT -c fsync=off -c max_connections=200" start >/dev/null ||
+        { cat "$dir/server.log" >&2; return 1; }
+    export PGHOST=$dir PGPORT=$TALIX_PG_PORT PGUSER=$TALIX_PG_ADMIN PGDATABASE=postgres
+}
+
+talix_pg_stop() {
+    local dir=$1
+    [ -f "$dir/data/postmaster.pid" ] &&
+        talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1
+    return 0
+}
