@@ -33,9 +33,11 @@ local all $TALIX_PG_ADMIN trust
 local all all scram-sha-256
 HBA
     fi
+    if ! talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
     talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
         -o "-k '$dir' -c listen_addresses='' -p $TALIX_PG_PORT -c fsync=off -c max_connections=200" start >/dev/null ||
         { cat "$dir/server.log" >&2; return 1; }
+    fi
     export PGHOST=$dir PGPORT=$TALIX_PG_PORT PGUSER=$TALIX_PG_ADMIN PGDATABASE=postgres
 }
 

@@ -1,0 +1,88 @@
+// talix-host: loads the freight closing plug-in the way the Talix host does and opens its window.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+#include "HostSession.h"
+#include "host/EntryPoints.h"
+
+namespace {
+
+struct Library {
+    struct Close {
+        void operator()(void* h) const { dlclose(h); }
+    };
+    std::unique_ptr<void, Close> handle;
+
+    explicit Library(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!handle) throw host::HostError(std::string("Cannot load the plug-in: ") + dlerror());
+    }
+    template <typename Proc>
+    Proc Find(const char* name) const {
+        auto proc = reinterpret_cast<Proc>(dlsym(handle.get(), name));
+        if (!proc) throw host::HostError(std::string("The plug-in does not export ") + name);
+        return proc;
+    }
+};
+
+host::HostOptions ParseOptions(QApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Opens \"Fechamento de Fretes de Compra de Matéria-Prima\" as the Talix host does: connects to\n"
+        "PostgreSQL with libpq, writes the session rows, loads the plug-in, calls DBSync,\n"
+        "Ex_F_FechamentoFrete and LibExit, and unloads it.\n"
+        "Without a connection string the usual PG* variables and the service file decide.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("conninfo", "libpq connection string or URI, e.g. \"dbname=talix user=CLERK\"",
+                                 "[conninfo]");
+    QCommandLineOption language("language", "Interface language: 1 Portuguese, 2 Spanish, 3 English.", "1|2|3", "1");
+    QCommandLineOption company("company", "Company code of the session (DEFAULT COMPANY).", "N", "1");
+    QCommandLineOption modeless("modeless", "Open the window without waiting for it (no clock test).");
+    QCommandLineOption library("library", "Path of the plug-in library.", "path",
+                               QDir(app.applicationDirPath()).filePath("../lib/libtalix_fechamento_frete.so"));
+    parser.addOptions({language, company, modeless, library});
+    parser.process(app);
+
+    host::HostOptions options;
+    if (!parser.positionalArguments().isEmpty()) options.conninfo = parser.positionalArguments().first().toStdString();
+    bool ok = false;
+    options.language = parser.value(language).toInt(&ok);
+    if (!ok || options.language < 1 || options.language > 3) throw host::HostError("--language must be 1, 2 or 3");
+    options.company = parser.value(company).toInt(&ok);
+    if (!ok) throw host::HostError("--company must be a whole number");
+    options.modeless = parser.isSet(modeless);
+    options.library = parser.value(library).toStdString();
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    try {
+        const host::HostOptions options = ParseOptions(app);
+        host::HostSession session(options.conninfo);
+        session.WriteSessionRows(options.language, options.company);
+        {
+            Library plugin(options.library);
+            auto dbSync = plugin.Find<DBSyncProc>("DBSync");
+            auto open = plugin.Find<Ex_F_FechamentoFreteProc>("Ex_F_FechamentoFrete");
+            auto libExit = plugin.Find<LibExitProc>("LibExit");
+
+            dbSync(nullptr, session.Handle(), nullptr);
+            open(nullptr, options.modeless ? 0 : 1);
+            if (options.modeless) app.exec();  // the window lives on until the user closes it
+            libExit();
+        }  // unloads the plug-in while the connection is still open
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "talix-host: %s\n", e.what());
+        return 2;
+    }
+}
