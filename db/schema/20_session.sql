@@ -1,0 +1,45 @@
+-- Tables whose rows belong to one database session: the host's hand-over parameters and the
+-- inconsistencies of a failed on-line accounting. A session sees, changes and deletes only its own rows.
+
+-- The identity of this backend: its process id and start time (a process id alone is reused).
+-- The epoch keeps the text independent of the session's date style.
+create function talix.sessao_atual() returns varchar
+language sql stable parallel safe
+as $$
+    select pg_backend_pid()::text || '@' || extract(epoch from a.backend_start)::text
+      from pg_catalog.pg_stat_activity a
+     where a.pid = pg_backend_pid()
+$$;
+
+-- Parameters the host hands to the library; rows named "*BDE*..." belong to the library. No password is written here.
+create table talix.talix_session (
+    name     varchar(100) not null,
+    c_value  varchar(400),
+    n_value  numeric,
+    sessao   varchar(60) not null default talix.sessao_atual()
+);
+create index ix_talix_session_sessao on talix.talix_session (sessao, name);
+
+alter table talix.talix_session enable row level security;
+alter table talix.talix_session force row level security;
+create policy talix_session_da_sessao on talix.talix_session
+    using (sessao = talix.sessao_atual())
+    with check (sessao = talix.sessao_atual());
+
+-- Inconsistencies recorded after a failed on-line accounting, shown to the user and then removed.
+create table talix_fis.inconsistencia_contabilizacao (
+    codigo_empresa  integer,
+    data            timestamp(0),
+    chave           numeric,
+    especie         varchar(40),
+    documento       varchar(60),
+    descricao_erro  text,
+    sessao          varchar(60) not null default talix.sessao_atual()
+);
+create index ix_inconsistencia_contabilizacao_sessao on talix_fis.inconsistencia_contabilizacao (sessao);
+
+alter table talix_fis.inconsistencia_contabilizacao enable row level security;
+alter table talix_fis.inconsistencia_contabilizacao force row level security;
+create policy inconsistencia_da_sessao on talix_fis.inconsistencia_contabilizacao
+    using (sessao = talix.sessao_atual())
+    with check (sessao = talix.sessao_atual());
