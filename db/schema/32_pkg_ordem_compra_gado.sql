@@ -38,7 +38,7 @@ as $$
                  else 'Recebimento ' || r.id_recebimento_gado end)::varchar,
            'Transportadora ' || t.sequencial_transportadora || ' - ' || t.razao_social ||
            ' sem conta contábil a pagar cadastrada para a empresa ' || oc.codigo_empresa ||
-           '. Frete de ' || to_char(r.valor_frete, 'FM999G999G990D00') || ' não contabilizado.'
+           '. Frete de ' || translate(to_char(r.valor_frete, 'FM999,999,990.00'), ',.', '.,') || ' não contabilizado.'
       from talix_pec.ordem_compra_gado oc
       join talix_pec.recebimento_gado r on r.id_ordem_compra_gado = oc.id_ordem_compra_gado
       join talix_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora

@@ -1,1 +1,0 @@
--- Demo data: the company group.
