@@ -1,0 +1,65 @@
+// The statement rewriting shared by the lookup dialogs: the wrapped statement with its two
+// marker lines, the filter line built from a column, an operator and a typed value, the ordering
+// line of a title click, and the free-text rewrite of the bound-parameter lookup.
+// Pure text work: no database, no window. The typed value never enters the statement; it is
+// bound to the parameter kParametroValor, so no quote or backslash can change what the SQL does.
+#pragma once
+
+#include <string>
+
+#include "platform/sys/TStrings.h"
+
+namespace lookup {
+
+inline const std::string kMarcadorWhere = "/* Clausula WHERE */";
+inline const std::string kMarcadorOrderBy = "/* Clausula ORDER BY */";
+// Name of the parameter that carries the typed value of a filter line.
+inline const std::string kParametroValor = "ValorPesquisa";
+
+// Case handling of a search: the three radio buttons of the search panel.
+enum class CaseMode { Maiusculas, Minusculas, Identico };
+
+// A column name as a quoted identifier, inner double quotes doubled.
+std::string QuoteIdentifier(const std::string& name);
+// Doubles the backslashes of a typed value: the server's LIKE would take them as escapes,
+// while percent and underscore keep their pattern meaning.
+std::string LikeLiteral(const std::string& text);
+
+// The comparison part of a filter line: text naming the parameter, and the value to bind to it.
+struct Comparacao {
+    std::string texto;  // e.g. "LIKE :ValorPesquisa "
+    std::string valor;  // e.g. "%D'AVILA%"
+    bool operator==(const Comparacao&) const = default;
+};
+Comparacao Predicado(const std::string& operador, const std::string& valor);
+
+// A whole filter line ("WHERE <column expression> <comparison>") and the value it binds.
+struct LinhaFiltro {
+    std::string linha;
+    std::string valor;
+    bool operator==(const LinhaFiltro&) const = default;
+};
+LinhaFiltro MontaLinhaFiltro(const std::string& coluna, const std::string& operador, CaseMode modo,
+                             const std::string& digitado);
+
+// Lines of the word-search lookup's statement: the caller's statement nested in an outer select,
+// the two markers, and an initial ordering line when orderField is not blank.
+void EnvolveConsulta(TStringList& lines, const std::string& sql, const std::string& orderField = {});
+// Lines of the multi-select lookup's statement (outer select aliased T, no initial ordering).
+void EnvolveConsultaReport(TStringList& lines, const std::string& sql);
+
+// Replaces the filter marker and any earlier filter line by the marker and the new filter line;
+// the ordering marker and what follows it stay.
+void AplicaFiltro(TStringList& lines, const std::string& linhaFiltro);
+// Replaces everything from the ordering marker on by the marker and an ascending ordering line.
+void AplicaOrdem(TStringList& lines, const std::string& coluna);
+
+// The bound-parameter lookup's search pattern for its three matching modes.
+enum class ModoPesquisa { Conteudo, IniciadoPor, FinalizadoPor };
+std::string PadraoPesquisa(const std::string& digitado, ModoPesquisa modo);
+
+// The bound-parameter lookup's title click: the statement text (lines joined, each ending with a
+// line break) rewritten to head, filter part and an ordering alternating ascending and descending.
+std::string OrdenaPorTitulo(const std::string& statement, const std::string& coluna);
+
+}  // namespace lookup

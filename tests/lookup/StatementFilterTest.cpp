@@ -1,0 +1,202 @@
+// The statement text after each rewrite of the lookup dialogs: filter lines, orderings, and the
+// bound-parameter lookup's title clicks. No database: these are the texts the server will receive.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lookup/StatementFilter.h"
+#include "platform/sys/Exceptions.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/sys/TStrings.h"
+
+using namespace lookup;
+
+namespace {
+
+std::vector<std::string> Lines(std::initializer_list<std::string> lines) { return lines; }
+
+std::vector<std::string> Wrapped(const std::string& sql, const std::string& orderField = {}) {
+    TStringList lines;
+    EnvolveConsulta(lines, sql, orderField);
+    return lines.Lines();
+}
+
+}  // namespace
+
+struct FilterCase {
+    const char* coluna;
+    const char* operador;
+    CaseMode modo;
+    const char* digitado;
+    const char* linha;
+    const char* valor;
+};
+
+// Every operator in every case mode; the value never enters the line.
+const FilterCase kFilterCases[] = {
+    {"nome", "Contendo", CaseMode::Maiusculas, " d'avila ", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%D'AVILA%"},
+    {"nome", "Iniciado", CaseMode::Maiusculas, "ab", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "AB%"},
+    {"nome", "Finalizado", CaseMode::Maiusculas, "ab", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%AB"},
+    {"nome", "=", CaseMode::Maiusculas, "ação", R"(WHERE Upper(CAST("nome" AS text)) = :ValorPesquisa )", "AçãO"},
+    {"nome", "Contendo", CaseMode::Minusculas, "AbÇ", R"(WHERE Lower(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%abÇ%"},
+    {"nome", "<>", CaseMode::Minusculas, "X", R"(WHERE Lower(CAST("nome" AS text)) <> :ValorPesquisa )", "x"},
+    {"Nome", "Iniciado", CaseMode::Identico, "Ab", R"(WHERE CAST("Nome" AS text) LIKE :ValorPesquisa )", "Ab%"},
+    {"codigo", "<", CaseMode::Identico, " 12 ", R"(WHERE "codigo" < :ValorPesquisa )", "12"},
+    {"codigo", "<=", CaseMode::Identico, "12", R"(WHERE "codigo" <= :ValorPesquisa )", "12"},
+    {"codigo", ">", CaseMode::Identico, "12", R"(WHERE "codigo" > :ValorPesquisa )", "12"},
+    {"codigo", ">=", CaseMode::Identico, "12", R"(WHERE "codigo" >= :ValorPesquisa )", "12"},
+    // An empty "Contendo" search matches every non-null value.
+    {"nome", "Contendo", CaseMode::Maiusculas, "", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%%"},
+    // Pattern signs keep their meaning; a backslash is matched as typed.
+    {"nome", "Contendo", CaseMode::Identico, "a_b%c\\d", R"(WHERE CAST("nome" AS text) LIKE :ValorPesquisa )", "%a_b%c\\\\d%"},
+    {"nome", "=", CaseMode::Identico, "a\\b", R"(WHERE "nome" = :ValorPesquisa )", "a\\b"},
+    // A closing quote and an extra condition stay inside the bound value.
+    {"nome", "Contendo", CaseMode::Identico, "x' OR '1'='1", R"(WHERE CAST("nome" AS text) LIKE :ValorPesquisa )", "%x' OR '1'='1%"},
+    // A column name cannot leave its quotes.
+    {"a\"b", "=", CaseMode::Identico, "1", R"(WHERE "a""b" = :ValorPesquisa )", "1"},
+};
+
+TEST(LookupFilterLine, EachOperatorAndCaseModeBindsTheTypedValue) {
+    for (const FilterCase& c : kFilterCases) {
+        const LinhaFiltro got = MontaLinhaFiltro(c.coluna, c.operador, c.modo, c.digitado);
+        EXPECT_EQ(got.linha, c.linha) << c.operador << " " << c.digitado;
+        EXPECT_EQ(got.valor, c.valor) << c.operador << " " << c.digitado;
+    }
+}
+
+TEST(LookupFilterLine, PredicadoTrimsBlanksAndControlCharacters) {
+    EXPECT_EQ(Predicado("Contendo", "\t abc \r\n"), (Comparacao{"LIKE :ValorPesquisa ", "%abc%"}));
+    EXPECT_EQ(Predicado(">=", " 5 "), (Comparacao{">= :ValorPesquisa ", "5"}));
+}
+
+TEST(LookupStatement, WrapsTheCallersStatementWithItsMarkers) {
+    EXPECT_EQ(Wrapped("select codigo, nome from t"),
+              Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+                     "/* Clausula ORDER BY */"}));
+    EXPECT_EQ(Wrapped("select codigo, nome from t", "  nome "),
+              Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+                     "/* Clausula ORDER BY */", "ORDER BY \"nome\""}));
+    EXPECT_EQ(Wrapped("select 1", " \t"), Wrapped("select 1"));
+    TStringList report{"left over"};
+    EnvolveConsultaReport(report, "select sel, nome from t");
+    EXPECT_EQ(report.Lines(), Lines({"SELECT T.*  FROM (", "select sel, nome from t", ") T ",
+                                     "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
+}
+
+TEST(LookupStatement, SearchesAndTitleClicksRewriteOnlyTheirOwnLines) {
+    TStringList s;
+    EnvolveConsulta(s, "select codigo, nome from t", "codigo");
+    AplicaFiltro(s, "WHERE A");
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+                                "WHERE A", "/* Clausula ORDER BY */", "ORDER BY \"codigo\""}))
+        << "a search keeps the initial ordering";
+
+    AplicaFiltro(s, "WHERE B");
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+                                "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"codigo\""}))
+        << "a second search replaces the first filter";
+
+    AplicaOrdem(s, "nome");
+    const auto afterClick = Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+                                   "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"nome\""});
+    EXPECT_EQ(s.Lines(), afterClick) << "a title click keeps the filter and replaces the initial ordering";
+    AplicaOrdem(s, "nome");
+    EXPECT_EQ(s.Lines(), afterClick) << "a second click on the same title gives the same ascending order";
+
+    AplicaFiltro(s, "WHERE C");
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+                                "WHERE C", "/* Clausula ORDER BY */", "ORDER BY \"nome\""}))
+        << "a search after a click keeps the clicked order";
+}
+
+TEST(LookupStatement, TheCallersStatementMayMentionTheMarkers) {
+    TStringList s;
+    EnvolveConsulta(s, "select 1 as x /* Clausula WHERE */ /* Clausula ORDER BY */");
+    AplicaFiltro(s, "WHERE A");
+    AplicaOrdem(s, "x");
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select 1 as x /* Clausula WHERE */ /* Clausula ORDER BY */", ")",
+                                "/* Clausula WHERE */", "WHERE A", "/* Clausula ORDER BY */", "ORDER BY \"x\""}));
+}
+
+TEST(LookupStatement, AStatementWithoutMarkersIsRefused) {
+    TStringList s{"select 1"};
+    EXPECT_THROW(AplicaFiltro(s, "WHERE A"), Exception);
+    EXPECT_THROW(AplicaOrdem(s, "x"), Exception);
+    EXPECT_EQ(s.Lines(), Lines({"select 1"}));
+}
+
+struct PatternCase {
+    const char* digitado;
+    ModoPesquisa modo;
+    const char* padrao;
+};
+
+TEST(LookupWordSearchPattern, FollowsTheMatchingMode) {
+    const PatternCase cases[] = {
+        {"", ModoPesquisa::Conteudo, "%%"},
+        {"", ModoPesquisa::IniciadoPor, "%"},
+        {"", ModoPesquisa::FinalizadoPor, "%"},
+        {"  abc  ", ModoPesquisa::IniciadoPor, "ABC%"},
+        {"abc", ModoPesquisa::FinalizadoPor, "%ABC"},
+        {"são", ModoPesquisa::Conteudo, "%SãO%"},
+        {"d'avila\\x", ModoPesquisa::Conteudo, "%D'AVILA\\\\X%"},
+    };
+    for (const PatternCase& c : cases)
+        EXPECT_EQ(PadraoPesquisa(c.digitado, c.modo), c.padrao) << c.digitado;
+}
+
+struct TitleCase {
+    const char* antes;
+    const char* coluna;
+    const char* depois;
+};
+
+// Successive clicks: statements as the query holds them, joined with a line break after each line.
+const TitleCase kTitleCases[] = {
+    // neither filter nor ordering: only the ordering is added
+    {"select a, b from t\n", "a", "select a, b from t\n order by \"a\" ASC /* ORDER ASC */"},
+    // filter and ordering on b, click on X: head and filter stay, ordering replaced
+    {"select a, b from t\nwhere a like :WordSearch\norder by b\n", "X",
+     "select a, b from t\n where a like :WordSearch order by \"X\" ASC /* ORDER ASC */"},
+    // the second click on X descends, the third ascends again (the head keeps its blank before where)
+    {"select a, b from t\n where a like :WordSearch order by \"X\" ASC /* ORDER ASC */\n", "X",
+     "select a, b from t\n  where a like :WordSearch order by \"X\" DESC /* ORDER DESC */"},
+    {"select a, b from t\n where a like :WordSearch order by \"X\" DESC /* ORDER DESC */\n", "X",
+     "select a, b from t\n  where a like :WordSearch order by \"X\" ASC /* ORDER ASC */"},
+    // another title starts ascending
+    {"select a, b from t\n where a = 1 order by \"X\" ASC /* ORDER ASC */\n", "b",
+     "select a, b from t\n  where a = 1 order by \"b\" ASC /* ORDER ASC */"},
+    // only a filter, in upper case
+    {"select a from t\nWHERE a = 1\n", "a", "select a from t\n where a = 1 order by \"a\" ASC /* ORDER ASC */"},
+    // only an ordering
+    {"select a from t\nORDER BY a\n", "b", "select a from t\n order by \"b\" ASC /* ORDER ASC */"},
+    // an ordering that is exactly the clicked quoted name is dropped
+    {"select a from t\norder by \"a\"\n", "a", "select a from t\n"},
+    // quotes inside a column name are doubled
+    {"select 1 as \"x\"\"y\"\n", "x\"y", "select 1 as \"x\"\"y\"\n order by \"x\"\"y\" ASC /* ORDER ASC */"},
+};
+
+TEST(LookupTitleClick, RewritesHeadFilterAndAlternatingOrder) {
+    for (const TitleCase& c : kTitleCases)
+        EXPECT_EQ(OrdenaPorTitulo(c.antes, c.coluna), c.depois)
+            << c.antes;
+}
+
+TEST(LookupTitleClick, ThreeClicksAlternateOnTheQuerysOwnText) {
+    // Each rewrite is read back as the query keeps it: its lines, each ending with a line break.
+    auto reread = [](const std::string& text) {
+        TStringList lines;
+        lines.SetText(text);
+        return lines.Text();
+    };
+    std::string s = "select a, b from t\nwhere b > 0\norder by b\n";
+    std::vector<std::string> endings;
+    for (int i = 0; i < 3; ++i) {
+        s = reread(OrdenaPorTitulo(s, "a"));
+        endings.push_back(s.substr(s.find(" order by ")));
+    }
+    EXPECT_EQ(endings, Lines({" order by \"a\" ASC /* ORDER ASC */\n", " order by \"a\" DESC /* ORDER DESC */\n",
+                              " order by \"a\" ASC /* ORDER ASC */\n"}));
+    EXPECT_EQ(Trim(s.substr(0, s.find(" order by "))), "select a, b from t\n   where b > 0") << "head and filter stay";
+}
