@@ -160,6 +160,7 @@ private:
     void SetCurrent(int row, bool notify);
     void ScrollTo(int row);
     void StartEditing(TDataSetState newState, int row);
+    void InsertRow(int row);
     void ApplyRecord(const Record& rec, TUpdateKind kind);
     void MarkApplied(Record& rec);
     void Notify(void (TDataSet::*signal)());

@@ -35,7 +35,7 @@ signals:
 
 private:
     QPointer<TDataSet> dataSet_;
-    QMetaObject::Connection connections_[7];
+    QMetaObject::Connection connections_[9];
     bool autoEdit_ = true;
     bool enabled_ = true;
 };

@@ -9,6 +9,12 @@ class TStringList {
 public:
     TStringList() = default;
     TStringList(std::initializer_list<std::string> lines);
+    // Copies take the lines only; the change handler belongs to the owner of the original.
+    TStringList(const TStringList& other) : lines_(other.lines_) {}
+    TStringList& operator=(const TStringList& other) {
+        Assign(other);
+        return *this;
+    }
 
     int Count() const { return static_cast<int>(lines_.size()); }
     const std::string& operator[](int index) const;

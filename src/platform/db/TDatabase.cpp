@@ -1,0 +1,181 @@
+#include "platform/db/TDatabase.h"
+
+#include <map>
+
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/TDataSet.h"
+
+namespace {
+
+std::map<std::string, TDatabase*>& Registry() {
+    static std::map<std::string, TDatabase*> registry;
+    return registry;
+}
+
+// Server notices (RAISE NOTICE in routines) are not errors; they are not shown anywhere.
+void IgnoreNotice(void*, const char*) {}
+
+}  // namespace
+
+TDatabase::TDatabase(QObject* parent) : QObject(parent) {}
+
+TDatabase::~TDatabase() {
+    try {
+        Close();
+    } catch (...) {
+        // a connection that fails while closing is gone either way
+    }
+    SetDatabaseName("");
+}
+
+void TDatabase::SetDatabaseName(const std::string& name) {
+    if (LowerCase(name) == LowerCase(databaseName_)) {
+        databaseName_ = name;
+        return;
+    }
+    if (!name.empty() && Find(name)) throw EDatabaseError("Duplicate database name '" + name + "'");
+    if (!databaseName_.empty()) Registry().erase(LowerCase(databaseName_));
+    databaseName_ = name;
+    if (!name.empty()) Registry()[LowerCase(name)] = this;
+}
+
+TDatabase* TDatabase::Find(const std::string& name) {
+    auto it = Registry().find(LowerCase(name));
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+TDatabase& TDatabase::ByName(const std::string& name) {
+    TDatabase* db = Find(name);
+    if (!db) throw EDatabaseError("Unknown database: '" + name + "'");
+    return *db;
+}
+
+void TDatabase::AdoptHandle(PGconn* handle) {
+    if (handle == handle_) return;
+    Close();
+    handle_ = handle;
+    owned_ = false;
+}
+
+void TDatabase::ReleaseHandle() {
+    if (!owned_) {
+        CloseDataSets();
+        handle_ = nullptr;
+    }
+}
+
+void TDatabase::Open() {
+    if (handle_) return;
+    // Parameter names of the connection component and the libpq keywords they stand for.
+    static const std::pair<const char*, const char*> kMap[] = {
+        {"SERVER NAME", "host"}, {"PORT", "port"},         {"DATABASE NAME", "dbname"},
+        {"USER NAME", "user"},   {"PASSWORD", "password"},
+    };
+    std::vector<std::string> values;
+    std::vector<const char*> keys;
+    for (const auto& [param, keyword] : kMap) {
+        if (params_.IndexOfName(param) < 0) continue;
+        keys.push_back(keyword);
+        values.push_back(params_.Values(param));
+    }
+    std::vector<const char*> vals;
+    for (const auto& v : values) vals.push_back(v.c_str());
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    PgConnOwner conn(PQconnectdbParams(keys.data(), vals.data(), 0));
+    if (!conn) throw EDatabaseError("Out of memory while connecting");
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        const char* state = "08001";
+        throw EDatabaseError(Trim(PQerrorMessage(conn.get())), state);
+    }
+    PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
+    handle_ = conn.release();
+    owned_ = true;
+    if (AfterConnect) {
+        try {
+            AfterConnect(this);
+        } catch (...) {
+            // a connection without its role and company must not serve later statements
+            Close();
+            throw;
+        }
+    }
+}
+
+void TDatabase::Close() {
+    CloseDataSets();
+    if (owned_ && handle_) PQfinish(handle_);
+    handle_ = nullptr;
+    owned_ = false;
+}
+
+bool TDatabase::InTransaction() const {
+    if (!handle_) return false;
+    const auto status = PQtransactionStatus(handle_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void TDatabase::StartTransaction() {
+    if (!Connected()) Open();
+    if (InTransaction()) throw EDatabaseError("Transaction already active", "25001", "BEGIN");
+    ExecuteDirect("BEGIN");
+}
+
+void TDatabase::Commit() {
+    if (!InTransaction()) return;
+    const bool failed = PQtransactionStatus(handle_) == PQTRANS_INERROR;
+    ExecuteDirect("COMMIT");
+    // The server answers COMMIT of a failed transaction with a rollback, not an error.
+    if (failed) throw EDatabaseError("The transaction was rolled back after an error", "25P02", "COMMIT");
+}
+
+void TDatabase::Rollback() {
+    if (!InTransaction()) return;
+    ExecuteDirect("ROLLBACK");
+}
+
+void TDatabase::CloseDataSets() {
+    // Closing unregisters, so take them from the back.
+    while (!dataSets_.empty()) {
+        TDataSet* ds = dataSets_.back();
+        ds->Close();
+        if (!dataSets_.empty() && dataSets_.back() == ds) dataSets_.pop_back();
+    }
+}
+
+void TDatabase::RegisterDataSet(TDataSet* dataSet) {
+    for (auto* d : dataSets_)
+        if (d == dataSet) return;
+    dataSets_.push_back(dataSet);
+}
+
+void TDatabase::UnregisterDataSet(TDataSet* dataSet) {
+    std::erase(dataSets_, dataSet);
+}
+
+PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValue>& params) {
+    if (!Connected()) Open();
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    types.reserve(params.size());
+    values.reserve(params.size());
+    for (const auto& p : params) {
+        types.push_back(p.oid);
+        values.push_back(p.isNull ? nullptr : p.text.c_str());
+    }
+    PgResult result(PQexecParams(handle_, sql.c_str(), static_cast<int>(params.size()),
+                                 types.empty() ? nullptr : types.data(),
+                                 values.empty() ? nullptr : values.data(), nullptr, nullptr, 0));
+    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+        return result;
+    std::string message = result ? PQresultErrorMessage(result.get()) : "";
+    if (message.empty()) message = PQerrorMessage(handle_);
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    std::string sqlState = state ? state : "";
+    if (PQstatus(handle_) == CONNECTION_BAD && sqlState.empty()) sqlState = "08006";
+    if (message.empty()) message = "The statement failed";
+    throw EDatabaseError(Trim(message), sqlState, sql);
+}
+
+void TDatabase::ExecuteDirect(const std::string& sql) { Execute(sql); }
