@@ -1,0 +1,322 @@
+#include "platform/ui/Controls.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "platform/ui/KeyDispatch.h"
+
+namespace {
+
+// Lays children out as the original toolkit's Align did: top and bottom strips first, then
+// left and right, and the client control in what remains.
+class TAlignLayout : public QLayout {
+public:
+    explicit TAlignLayout(QWidget* parent) : QLayout(parent) {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    ~TAlignLayout() override {
+        for (auto& e : items_) delete e.item;
+    }
+    void addItem(QLayoutItem* item) override { items_.push_back({item, alNone}); }
+    void Add(QWidget* w, TAlign a) {
+        for (auto& e : items_) {
+            if (e.item->widget() == w) {
+                e.align = a;
+                invalidate();
+                return;
+            }
+        }
+        addChildWidget(w);
+        items_.push_back({new QWidgetItem(w), a});
+        invalidate();
+    }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? items_[i].item : nullptr; }
+    QLayoutItem* takeAt(int i) override {
+        if (i < 0 || i >= count()) return nullptr;
+        QLayoutItem* it = items_[i].item;
+        items_.erase(items_.begin() + i);
+        return it;
+    }
+    QSize sizeHint() const override { return parentWidget() ? parentWidget()->size() : QSize(); }
+    QSize minimumSize() const override { return QSize(0, 0); }
+    void setGeometry(const QRect& r) override {
+        QLayout::setGeometry(r);
+        QRect rest = r;
+        for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
+            for (auto& e : items_) {
+                QWidget* w = e.item->widget();
+                if (e.align != pass || !w || w->isHidden()) continue;
+                switch (pass) {
+                case alTop:
+                    w->setGeometry(rest.left(), rest.top(), rest.width(), w->height());
+                    rest.setTop(rest.top() + w->height());
+                    break;
+                case alBottom:
+                    w->setGeometry(rest.left(), rest.bottom() - w->height() + 1, rest.width(), w->height());
+                    rest.setBottom(rest.bottom() - w->height());
+                    break;
+                case alLeft:
+                    w->setGeometry(rest.left(), rest.top(), w->width(), rest.height());
+                    rest.setLeft(rest.left() + w->width());
+                    break;
+                case alRight:
+                    w->setGeometry(rest.right() - w->width() + 1, rest.top(), w->width(), rest.height());
+                    rest.setRight(rest.right() - w->width());
+                    break;
+                case alClient: w->setGeometry(rest); break;
+                case alNone: break;
+                }
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        QLayoutItem* item;
+        TAlign align;
+    };
+    std::vector<Entry> items_;
+};
+
+void SetPaletteColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, c);
+    }
+    w->setPalette(p);
+}
+
+}  // namespace
+
+void SetAlign(QWidget* Control, TAlign Align) {
+    QWidget* parent = Control->parentWidget();
+    if (!parent) return;
+    auto* layout = dynamic_cast<TAlignLayout*>(parent->layout());
+    if (!layout) {
+        if (parent->layout()) return;  // the parent arranges its children itself
+        layout = new TAlignLayout(parent);
+    }
+    layout->Add(Control, Align);
+}
+
+namespace Ctl {
+void Open(QWidget* Control) {
+    Control->setEnabled(true);
+    Paint(Control, clWindow);
+}
+void Close(QWidget* Control) {
+    Control->setEnabled(false);
+    Paint(Control, clBtnFace);
+}
+void Enable(QWidget* Control) { Control->setEnabled(true); }
+void Disable(QWidget* Control) { Control->setEnabled(false); }
+void Grey(QWidget* Control) { Paint(Control, clBtnFace); }
+void Paint(QWidget* Control, const QColor& Color) { SetPaletteColor(Control, Color); }
+void Show(QWidget* Control) { Control->setVisible(true); }
+void Hide(QWidget* Control) { Control->setVisible(false); }
+QColor Color(const QWidget* Control) { return Control->palette().color(QPalette::Active, QPalette::Base); }
+}  // namespace Ctl
+
+void SetCaptionOf(QObject* Component, const QString& Caption) {
+    if (auto* w = qobject_cast<QDialog*>(Component)) w->setWindowTitle(Caption);
+    else if (auto* b = qobject_cast<QAbstractButton*>(Component)) b->setText(Caption);
+    else if (auto* m = qobject_cast<TMenuItem*>(Component)) m->SetCaption(Caption);
+    else if (auto* a = qobject_cast<QAction*>(Component)) a->setText(Caption);
+    else if (auto* l = qobject_cast<QLabel*>(Component)) l->setText(Caption);
+    else if (auto* g = qobject_cast<QGroupBox*>(Component)) g->setTitle(Caption);
+    else if (auto* p = qobject_cast<TPanel*>(Component)) p->SetCaption(Caption);
+}
+
+QString CaptionOf(const QObject* Component) {
+    if (auto* w = qobject_cast<const QDialog*>(Component)) return w->windowTitle();
+    if (auto* b = qobject_cast<const QAbstractButton*>(Component)) return b->text();
+    if (auto* m = qobject_cast<const TMenuItem*>(Component)) return m->Caption();
+    if (auto* a = qobject_cast<const QAction*>(Component)) return a->text();
+    if (auto* l = qobject_cast<const QLabel*>(Component)) return l->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(Component)) return g->title();
+    if (auto* p = qobject_cast<const TPanel*>(Component)) return p->Caption();
+    return {};
+}
+
+void SetHintOf(QObject* Component, const QString& Hint) {
+    if (auto* w = qobject_cast<QWidget*>(Component)) w->setToolTip(Hint);
+    else if (auto* a = qobject_cast<QAction*>(Component)) a->setToolTip(Hint);
+}
+
+TWaitCursor::TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+TWaitCursor::~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+TPanel::TPanel(QWidget* Parent, const QString& Name) : QFrame(Parent) {
+    setObjectName(Name);
+    setAutoFillBackground(true);
+}
+
+void TPanel::SetColor(const QColor& Color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Color);
+    setPalette(p);
+}
+
+void TPanel::SetCaption(const QString& Caption) {
+    caption_ = Caption;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* Event) {
+    QFrame::paintEvent(Event);
+    if (caption_.isEmpty()) return;
+    QPainter painter(this);
+    painter.drawText(rect(), Qt::AlignCenter, caption_);
+}
+
+TBevel::TBevel(QWidget* Parent, const QString& Name) : QFrame(Parent) {
+    setObjectName(Name);
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+    setLineWidth(1);
+    setMidLineWidth(1);
+}
+
+TToolBar::TToolBar(QWidget* Parent, const QString& Name) : QWidget(Parent) {
+    setObjectName(Name);
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+}
+
+void TToolBar::Add(QWidget* Control) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->count() - 1, Control);  // before the closing stretch
+}
+
+TToolButton::TToolButton(TToolBar* Parent, const QString& Name, int Width) : QWidget(Parent) {
+    setObjectName(Name);
+    setFixedWidth(Width);
+    Parent->Add(this);
+}
+
+TSpeedButton::TSpeedButton(QWidget* Parent, const QString& Name, const QString& Caption, const QString& Hint)
+    : QToolButton(Parent) {
+    setObjectName(Name);
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setFocusPolicy(Qt::NoFocus);  // a flat button never takes the focus from a field
+    setFixedSize(65, 26);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, clNavy);
+    setPalette(p);
+    setText(Caption);
+    setToolTip(Hint);
+    if (auto* bar = qobject_cast<TToolBar*>(Parent)) bar->Add(this);
+}
+
+void TSpeedButton::Click() { emit clicked(false); }
+
+namespace {
+std::vector<TPopupMenu*>& AllMenus() {
+    static std::vector<TPopupMenu*> menus;
+    return menus;
+}
+}  // namespace
+
+TPopupMenu::TPopupMenu(QWidget* Owner, const QString& Name) : QMenu(Owner) {
+    setObjectName(Name);
+    AllMenus().push_back(this);
+    InstallKeyDispatch();
+}
+
+TPopupMenu::~TPopupMenu() { std::erase(AllMenus(), this); }
+
+std::vector<TPopupMenu*> TPopupMenu::AttachedTo(const QWidget* Carrier) {
+    std::vector<TPopupMenu*> found;
+    for (TPopupMenu* m : AllMenus()) {
+        if (m->carrier_ == Carrier) found.push_back(m);
+    }
+    return found;
+}
+
+TMenuItem* TPopupMenu::Add(const QString& Name, const QString& Caption, const QKeySequence& ShortCut) {
+    auto* item = new TMenuItem(this, Name, Caption, ShortCut);
+    addAction(item);
+    items_.push_back(item);
+    return item;
+}
+
+void TPopupMenu::AddSeparator(const QString& Name) {
+    QAction* sep = addSeparator();
+    sep->setObjectName(Name);
+}
+
+void TPopupMenu::AttachTo(QWidget* Carrier) {
+    Detach();
+    carrier_ = Carrier;
+    carrier_->setContextMenuPolicy(Qt::CustomContextMenu);
+    popupConnection_ = connect(carrier_, &QWidget::customContextMenuRequested, this,
+                               [this](const QPoint& at) { popup(carrier_->mapToGlobal(at)); });
+}
+
+void TPopupMenu::Detach() {
+    if (!carrier_) return;
+    disconnect(popupConnection_);
+    carrier_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    carrier_ = nullptr;
+}
+
+TMenuItem::TMenuItem(TPopupMenu* Menu, const QString& Name, const QString& Caption, const QKeySequence& ShortCut)
+    : QAction(Menu), menu_(Menu), caption_(Caption), shortCut_(ShortCut) {
+    setObjectName(Name);
+    ShowText();
+}
+
+void TMenuItem::SetCaption(const QString& Caption) {
+    caption_ = Caption;
+    ShowText();
+}
+
+void TMenuItem::SetShortCut(const QKeySequence& ShortCut) {
+    shortCut_ = ShortCut;
+    ShowText();
+}
+
+void TMenuItem::ShowText() {
+    // The shortcut is only shown here; the key dispatch of the carrier runs it.
+    setText(shortCut_.isEmpty() ? caption_ : caption_ + QLatin1Char('\t') + shortCut_.toString(QKeySequence::NativeText));
+}
+
+void TMenuItem::Click() { emit triggered(false); }
+
+TLabel::TLabel(QWidget* Parent, const QString& Name, const QString& Caption) : QLabel(Caption, Parent) {
+    setObjectName(Name);
+}
+
+TCheckBox::TCheckBox(QWidget* Parent, const QString& Name, const QString& Caption) : QCheckBox(Caption, Parent) {
+    setObjectName(Name);
+}
+
+TRadioButton::TRadioButton(QWidget* Parent, const QString& Name, const QString& Caption)
+    : QRadioButton(Caption, Parent) {
+    setObjectName(Name);
+}
+
+TGroupBox::TGroupBox(QWidget* Parent, const QString& Name, const QString& Caption) : QGroupBox(Caption, Parent) {
+    setObjectName(Name);
+}
+
+TMemo::TMemo(QWidget* Parent, const QString& Name) : QPlainTextEdit(Parent) {
+    setObjectName(Name);
+    setTabChangesFocus(true);
+}
+
+QStringList TMemo::Lines() const { return toPlainText().split(QLatin1Char('\n')); }
+
+void TMemo::SetLines(const QStringList& Lines) { setPlainText(Lines.join(QLatin1Char('\n'))); }

@@ -1,0 +1,266 @@
+#include "platform/ui/DBControls.h"
+
+#include <QFocusEvent>
+
+#include "platform/db/TField.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+bool SameValue(const Variant& A, const Variant& B) {
+    if (A.IsNull() || B.IsNull()) return A.IsNull() && B.IsNull();
+    const auto numeric = [](const Variant& v) {
+        return v.VarType() == Variant::Type::Float || v.VarType() == Variant::Type::Integer;
+    };
+    if (numeric(A) && numeric(B)) return A.AsFloat() == B.AsFloat();
+    return A.AsString() == B.AsString();
+}
+
+TFieldDataLink::TFieldDataLink(QObject* Control) : QObject(Control) {}
+
+void TFieldDataLink::SetDataSource(TDataSource* Source) {
+    for (auto& c : connections_) disconnect(c);
+    dataSource_ = Source;
+    if (Source) {
+        connections_[0] = connect(Source, &TDataSource::dataSetChanged, this, &TFieldDataLink::changed);
+        connections_[1] = connect(Source, &TDataSource::activeChanged, this, &TFieldDataLink::changed);
+        connections_[2] = connect(Source, &TDataSource::stateChanged, this, &TFieldDataLink::changed);
+        connections_[3] = connect(Source, &TDataSource::dataChanged, this, &TFieldDataLink::changed);
+        connections_[4] = connect(Source, &TDataSource::fieldChanged, this, [this](TField* f) {
+            if (!f || f == Field()) emit changed();
+        });
+    }
+    emit changed();
+}
+
+void TFieldDataLink::SetFieldName(const QString& Name) {
+    fieldName_ = Name;
+    emit changed();
+}
+
+TField* TFieldDataLink::Field() const {
+    if (!dataSource_ || fieldName_.isEmpty()) return nullptr;
+    TDataSet* ds = dataSource_->DataSet();
+    if (!ds || !ds->Active()) return nullptr;
+    return ds->FindField(S(fieldName_));
+}
+
+bool TFieldDataLink::Editing() const {
+    const TDataSetState st = dataSource_ ? dataSource_->State() : dsInactive;
+    return st == dsEdit || st == dsInsert;
+}
+
+bool TFieldDataLink::Edit() {
+    TField* f = Field();
+    if (!f || f->ReadOnly()) return false;
+    return dataSource_->Edit();
+}
+
+// ---- TDBEdit -----------------------------------------------------------------------------
+
+TDBEdit::TDBEdit(QWidget* Parent, const QString& Name) : QLineEdit(Parent), link_(this) {
+    setObjectName(Name);
+    connect(&link_, &TFieldDataLink::changed, this, [this] { Refresh(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        Guard(this, [this] {
+            if (!link_.Edit()) {
+                Reset();  // nothing to write into: the typing is undone
+                return;
+            }
+            modified_ = true;
+        });
+    });
+    Refresh();
+}
+
+void TDBEdit::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    modified_ = false;
+    TField* f = link_.Field();
+    const QString shown = !f ? QString() : hasFocus() && link_.Editing() ? Q(f->Text()) : Q(f->DisplayText());
+    if (text() != shown) setText(shown);
+    refreshing_ = false;
+}
+
+void TDBEdit::Reset() {
+    modified_ = false;
+    Refresh();
+}
+
+void TDBEdit::UpdateRecord() {
+    if (!modified_) return;
+    TField* f = link_.Field();
+    if (!f) return;
+    if (!link_.Editing() && !link_.Edit()) return;
+    const std::string typed = S(TypedText());
+    refreshing_ = true;  // the field's change notice must not overwrite the text being written
+    try {
+        f->SetText(typed);
+    } catch (...) {
+        refreshing_ = false;
+        throw;
+    }
+    refreshing_ = false;
+    modified_ = false;
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* Event) {
+    QLineEdit::focusInEvent(Event);
+    if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason) return;
+    if (!modified_) Refresh();  // the editable text replaces the formatted one
+    Guard(this, [this] {
+        if (OnEnter) OnEnter(this);
+    });
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* Event) {
+    QLineEdit::focusOutEvent(Event);
+    if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason) return;
+    bool failed = true;
+    Guard(this, [&] {
+        UpdateRecord();
+        if (!modified_) Refresh();
+        if (OnExit) OnExit(this);
+        failed = false;
+    });
+    if (failed && isVisible() && isEnabled()) {
+        setFocus(Qt::OtherFocusReason);  // a refused value keeps the focus in the box
+        selectAll();
+    }
+}
+
+TDBDateEdit::TDBDateEdit(QWidget* Parent, const QString& Name) : TDBEdit(Parent, Name) {
+    setInputMask(QStringLiteral("99/99/9999;_"));
+}
+
+QString TDBDateEdit::TypedText() const {
+    const QString t = text();
+    bool anyDigit = false;
+    for (QChar c : t) anyDigit = anyDigit || c.isDigit();
+    if (!anyDigit) return {};  // an empty mask clears the date
+    return t;
+}
+
+// ---- TDBText -----------------------------------------------------------------------------
+
+TDBText::TDBText(QWidget* Parent, const QString& Name) : QLabel(Parent), link_(this) {
+    setObjectName(Name);
+    connect(&link_, &TFieldDataLink::changed, this, [this] { Refresh(); });
+}
+
+void TDBText::Refresh() {
+    TField* f = link_.Field();
+    setText(f ? Q(f->DisplayText()) : QString());
+}
+
+// ---- TDBLookupComboBox ---------------------------------------------------------------------
+
+TDBLookupComboBox::TDBLookupComboBox(QWidget* Parent, const QString& Name) : QComboBox(Parent), link_(this) {
+    setObjectName(Name);
+    connect(&link_, &TFieldDataLink::changed, this, [this] { ShowCurrent(); });
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        Guard(this, [&] { Chosen(i); });
+    });
+}
+
+void TDBLookupComboBox::SetListSource(TDataSource* Source) {
+    for (auto& c : listConnections_) disconnect(c);
+    listSource_ = Source;
+    if (Source) {
+        listConnections_[0] = connect(Source, &TDataSource::activeChanged, this, [this] { Reload(); });
+        listConnections_[1] = connect(Source, &TDataSource::rowsChanged, this, [this] { Reload(); });
+        listConnections_[2] = connect(Source, &TDataSource::dataSetChanged, this, [this] { Reload(); });
+    }
+    Reload();
+}
+
+void TDBLookupComboBox::SetKeyField(const QString& Name) {
+    keyField_ = Name;
+    Reload();
+}
+
+void TDBLookupComboBox::SetListField(const QString& Name) {
+    listField_ = Name;
+    Reload();
+}
+
+void TDBLookupComboBox::Reload() {
+    refreshing_ = true;
+    clear();
+    keys_.clear();
+    TDataSet* ds = listSource_ ? listSource_->DataSet() : nullptr;
+    if (ds && ds->Active() && !keyField_.isEmpty()) {
+        TField* key = ds->FindField(S(keyField_));
+        TField* shown = ds->FindField(S(listField_.isEmpty() ? keyField_ : listField_));
+        if (key && shown) {
+            for (int r = 0; r < ds->RecordCount(); ++r) {
+                keys_.push_back(key->ValueAt(r));
+                addItem(Q(shown->DisplayTextAt(r)));
+            }
+        }
+    }
+    refreshing_ = false;
+    ShowCurrent();
+}
+
+void TDBLookupComboBox::ShowCurrent() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    int index = -1;
+    if (TField* f = link_.Field()) {
+        const Variant v = f->AsVariant();
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (SameValue(keys_[i], v)) {
+                index = int(i);
+                break;
+            }
+        }
+    }
+    setCurrentIndex(index);
+    refreshing_ = false;
+}
+
+Variant TDBLookupComboBox::KeyValue() const {
+    const int i = currentIndex();
+    return i >= 0 && size_t(i) < keys_.size() ? keys_[size_t(i)] : Variant::Null();
+}
+
+void TDBLookupComboBox::Chosen(int Index) {
+    if (refreshing_ || Index < 0 || size_t(Index) >= keys_.size()) return;
+    TField* f = link_.Field();
+    if (!f || !link_.Edit()) {
+        ShowCurrent();
+        return;
+    }
+    f->SetAsVariant(keys_[size_t(Index)]);
+    emit closeUp();
+}
+
+// ---- TDBCheckBox -------------------------------------------------------------------------
+
+TDBCheckBox::TDBCheckBox(QWidget* Parent, const QString& Name, const QString& Caption)
+    : QCheckBox(Caption, Parent), link_(this) {
+    setObjectName(Name);
+    connect(&link_, &TFieldDataLink::changed, this, [this] { Refresh(); });
+    connect(this, &QCheckBox::clicked, this, [this](bool on) {
+        Guard(this, [&] {
+            TField* f = link_.Field();
+            if (!f || !link_.Edit()) {
+                Refresh();
+                return;
+            }
+            f->SetAsString(S(on ? ValueChecked : ValueUnchecked));
+        });
+    });
+}
+
+void TDBCheckBox::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    TField* f = link_.Field();
+    setChecked(f && Q(f->AsString()).compare(ValueChecked, Qt::CaseInsensitive) == 0);
+    refreshing_ = false;
+}

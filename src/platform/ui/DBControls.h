@@ -1,0 +1,167 @@
+// Data-aware controls bound through a TDataSource to a field of its dataset: the text field
+// (TDBEdit), the read-only text (TDBText), the date field with a "dd/mm/yyyy" mask
+// (TDBDateEdit, empty allowed), the look-up combo box (TDBLookupComboBox) and the check box
+// (TDBCheckBox). Each follows the dataset (moves, edits, open and close) and writes what the
+// user typed into the field when the focus leaves it.
+//
+// TDBEdit's OnEnter and OnExit are replaceable handlers (a window may detach one and call it
+// itself). A failure of writing the text or of OnExit keeps the focus in the box and goes to
+// the event guard; the focus leaving because another window became active runs neither.
+#pragma once
+
+#include <functional>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "platform/db/TDataSource.h"
+#include "platform/ui/TApplication.h"
+
+// The binding shared by the controls: a data source and a field name.
+class TFieldDataLink : public QObject {
+    Q_OBJECT
+public:
+    explicit TFieldDataLink(QObject* Control);
+    TDataSource* DataSource() const { return dataSource_; }
+    void SetDataSource(TDataSource* Source);
+    const QString& FieldName() const { return fieldName_; }
+    void SetFieldName(const QString& Name);
+    // The bound field of an open dataset, or none.
+    TField* Field() const;
+    bool Editing() const;  // the dataset is in edit or insert state
+    // Puts the dataset into edit (AutoEdit); true when the field can be written now.
+    bool Edit();
+
+signals:
+    void changed();  // the shown value may have changed
+
+private:
+    QPointer<TDataSource> dataSource_;
+    QString fieldName_;
+    QMetaObject::Connection connections_[5];
+};
+
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TDBEdit(QWidget* Parent, const QString& Name);
+
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* Source) { link_.SetDataSource(Source); }
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& Name) { link_.SetFieldName(Name); }
+    TField* Field() const { return link_.Field(); }
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool On) { setReadOnly(On); }
+    QString Text() const { return text(); }
+
+    // Writes a pending typed text into the field (EConvertError for a text that is no value).
+    void UpdateRecord();
+    // Shows the field's value again, dropping a pending typed text.
+    void Reset();
+    bool Modified() const { return modified_; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+protected:
+    // The text the user types as a field value ("" means null); subclasses may normalise it.
+    virtual QString TypedText() const { return text(); }
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+    TFieldDataLink link_;
+    bool modified_ = false;
+    bool refreshing_ = false;
+
+private:
+    void Refresh();
+};
+
+// A date field with the mask "dd/mm/yyyy"; an empty mask makes the field null.
+class TDBDateEdit : public TDBEdit {
+    Q_OBJECT
+public:
+    TDBDateEdit(QWidget* Parent, const QString& Name);
+
+protected:
+    QString TypedText() const override;
+};
+
+class TDBText : public QLabel {
+    Q_OBJECT
+public:
+    TDBText(QWidget* Parent, const QString& Name);
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* Source) { link_.SetDataSource(Source); }
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& Name) { link_.SetFieldName(Name); }
+    TField* Field() const { return link_.Field(); }
+    QString Caption() const { return text(); }
+
+private:
+    void Refresh();
+    TFieldDataLink link_;
+};
+
+// A combo box whose items are the rows of a list source: it shows ListField and writes the
+// chosen row's KeyField into DataField of its own data source.
+class TDBLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    TDBLookupComboBox(QWidget* Parent, const QString& Name);
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* Source) { link_.SetDataSource(Source); }
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& Name) { link_.SetFieldName(Name); }
+    TField* Field() const { return link_.Field(); }
+    TDataSource* ListSource() const { return listSource_; }
+    void SetListSource(TDataSource* Source);
+    QString KeyField() const { return keyField_; }
+    void SetKeyField(const QString& Name);
+    QString ListField() const { return listField_; }
+    void SetListField(const QString& Name);
+    // The key of the row shown, or null.
+    Variant KeyValue() const;
+
+signals:
+    void closeUp();  // the user chose a row (after it was written into the field)
+
+private:
+    void Reload();
+    void ShowCurrent();
+    void Chosen(int Index);
+
+    TFieldDataLink link_;
+    QPointer<TDataSource> listSource_;
+    QMetaObject::Connection listConnections_[3];
+    QString keyField_;
+    QString listField_;
+    std::vector<Variant> keys_;
+    bool refreshing_ = false;
+};
+
+// A check box writing ValueChecked or ValueUnchecked into its field.
+class TDBCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    TDBCheckBox(QWidget* Parent, const QString& Name, const QString& Caption = {});
+    TDataSource* DataSource() const { return link_.DataSource(); }
+    void SetDataSource(TDataSource* Source) { link_.SetDataSource(Source); }
+    QString DataField() const { return link_.FieldName(); }
+    void SetDataField(const QString& Name) { link_.SetFieldName(Name); }
+    TField* Field() const { return link_.Field(); }
+    QString ValueChecked = QStringLiteral("S");
+    QString ValueUnchecked = QStringLiteral("N");
+
+private:
+    void Refresh();
+    TFieldDataLink link_;
+    bool refreshing_ = false;
+};
+
+// Two values are the same key: numbers by value, anything else by text.
+bool SameValue(const Variant& A, const Variant& B);

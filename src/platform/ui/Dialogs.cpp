@@ -1,0 +1,144 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QElapsedTimer>
+
+#include "platform/sys/Exceptions.h"
+
+namespace {
+
+TDialogScript* currentScript = nullptr;
+
+QString KindCaption(TMsgDlgType kind) {
+    switch (kind) {
+    case mtWarning: return QStringLiteral("Aviso");
+    case mtError: return QStringLiteral("Erro");
+    case mtInformation: return QStringLiteral("Informação");
+    case mtConfirmation: return QStringLiteral("Confirmação");
+    case mtCustom: break;
+    }
+    return QCoreApplication::applicationName();
+}
+
+QString KindName(TMsgDlgType kind) {
+    const char* names[] = {"warning", "error", "information", "confirmation", "custom"};
+    return QString::fromLatin1(names[kind]);
+}
+
+bool NobodyToAnswer() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+int RealBox(const TShownMessage& box) {
+    QMessageBox mb;
+    mb.setWindowTitle(box.Caption);
+    mb.setText(box.Text);
+    switch (box.Kind) {
+    case mtWarning: mb.setIcon(QMessageBox::Warning); break;
+    case mtError: mb.setIcon(QMessageBox::Critical); break;
+    case mtInformation: mb.setIcon(QMessageBox::Information); break;
+    case mtConfirmation: mb.setIcon(QMessageBox::Question); break;
+    case mtCustom: break;
+    }
+    struct ButtonDef { unsigned bit; const char* caption; int result; QMessageBox::ButtonRole role; };
+    const ButtonDef defs[] = {
+        {mbYes, "&Sim", mrYes, QMessageBox::YesRole},     {mbNo, "&Não", mrNo, QMessageBox::NoRole},
+        {mbOK, "OK", mrOk, QMessageBox::AcceptRole},      {mbCancel, "Cancelar", mrCancel, QMessageBox::RejectRole},
+        {mbAbort, "&Abortar", mrAbort, QMessageBox::RejectRole}, {mbRetry, "&Repetir", mrRetry, QMessageBox::AcceptRole},
+        {mbIgnore, "&Ignorar", mrIgnore, QMessageBox::AcceptRole}, {mbAll, "&Todos", mrAll, QMessageBox::AcceptRole},
+    };
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    for (const auto& d : defs) {
+        if (box.Buttons & d.bit) made.emplace_back(mb.addButton(QString::fromUtf8(d.caption), d.role), d.result);
+    }
+    if (made.empty()) made.emplace_back(mb.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mrOk);
+    mb.setDefaultButton(qobject_cast<QPushButton*>(made.front().first));
+    mb.exec();
+    for (const auto& [button, result] : made) {
+        if (mb.clickedButton() == button) return result;
+    }
+    return (box.Buttons & mbCancel) ? mrCancel : (box.Buttons & mbNo) ? mrNo : mrOk;
+}
+
+}  // namespace
+
+int ShowMessageBox(const QString& Text, const QString& Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
+    TShownMessage box{Text, Caption, DlgType, Buttons, mrNone};
+    if (currentScript) return currentScript->ShowBox(box);
+    if (NobodyToAnswer()) {
+        qFatal("message box with nobody to answer it (no TDialogScript): %s", qPrintable(Text));
+    }
+    return RealBox(box);
+}
+
+int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
+    return ShowMessageBox(Msg, KindCaption(DlgType), DlgType, Buttons);
+}
+
+void ShowMessage(const QString& Msg) {
+    ShowMessageBox(Msg, QCoreApplication::applicationName(), mtCustom, mbOK);
+}
+
+int RunModal(QDialog& Window) {
+    if (currentScript) return currentScript->ShowModal(Window);
+    if (NobodyToAnswer()) {
+        qFatal("modal window with nobody to close it (no TDialogScript): %s",
+               qPrintable(Window.objectName()));
+    }
+    return Window.exec();
+}
+
+TDialogScript::TDialogScript() : previous_(currentScript) { currentScript = this; }
+
+TDialogScript::~TDialogScript() { currentScript = previous_; }
+
+TDialogScript* TDialogScript::Current() { return currentScript; }
+
+void TDialogScript::Answer(int Result) { answers_.push_back(Result); }
+
+void TDialogScript::OnModal(std::function<void(QDialog&)> Drive) { drivers_.push_back(std::move(Drive)); }
+
+void TDialogScript::Unexpected(const QString& What) {
+    unscripted_.push_back(What);
+    if (OnUnscripted) OnUnscripted(What);
+    throw EAbort();
+}
+
+int TDialogScript::ShowBox(const TShownMessage& Box) {
+    shown_.push_back(Box);
+    if (answers_.empty()) {
+        Unexpected(QStringLiteral("unscripted %1 box: \"%2\"").arg(KindName(Box.Kind), Box.Text));
+    }
+    const int answer = answers_.front();
+    answers_.pop_front();
+    shown_.back().Answer = answer;
+    return answer;
+}
+
+int TDialogScript::ShowModal(QDialog& Window) {
+    ++modalCount_;
+    if (drivers_.empty()) {
+        Unexpected(QStringLiteral("unscripted modal window %1 (\"%2\")")
+                       .arg(Window.objectName(), Window.windowTitle()));
+    }
+    auto drive = std::move(drivers_.front());
+    drivers_.pop_front();
+    Window.setResult(mrNone);
+    Window.show();
+    Window.activateWindow();
+    QApplication::setActiveWindow(&Window);
+    QElapsedTimer waited;
+    waited.start();
+    while (!Window.isActiveWindow() && waited.elapsed() < 1000) QApplication::processEvents();
+    drive(Window);
+    if (Window.isVisible()) {
+        const QString what = QStringLiteral("modal window %1 left open by its script").arg(Window.objectName());
+        Window.done(mrCancel);
+        Unexpected(what);
+    }
+    return Window.result();
+}

@@ -1,0 +1,237 @@
+#include "platform/ui/TDBGrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "platform/db/TField.h"
+#include "platform/ui/TApplication.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+TDataSetModel::TDataSetModel(TDBGrid* Grid) : QAbstractTableModel(Grid), grid_(Grid) {}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    TDataSet* ds = grid_->DataSet();
+    return ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(grid_->shown_.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+    TDataSet* ds = grid_->DataSet();
+    if (!ds || !ds->Active() || !index.isValid()) return {};
+    const int field = grid_->fieldIndex_[size_t(index.column())];
+    const TColumn& col = grid_->shown_[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (field < 0 || index.row() >= ds->RecordCount()) return {};
+        return Q(role == Qt::DisplayRole ? ds->DisplayTextAt(index.row(), field)
+                                         : ds->Fields(field)->FormatText(ds->ValueAt(index.row(), field)));
+    case Qt::TextAlignmentRole: return int(col.Alignment | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        if (!grid_->OnDrawColumnCell) return {};
+        TCellStyle style;
+        style.Selected = grid_->selectionModel() && grid_->selectionModel()->isSelected(index);
+        style.Focused = grid_->hasFocus();
+        bool drawn = false;
+        Guard(grid_, [&] {
+            grid_->OnDrawColumnCell(index.row(), index.column(), style);
+            drawn = true;
+        });
+        if (!drawn) return {};
+        const QColor& c = role == Qt::ForegroundRole ? style.Text : style.Background;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    default: return {};
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= grid_->shown_.size()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole) return grid_->shown_[size_t(section)].Title;
+    if (role == Qt::TextAlignmentRole) return int(grid_->shown_[size_t(section)].Alignment | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!grid_->readOnly_) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || grid_->readOnly_) return false;
+    TDataSet* ds = grid_->DataSet();
+    const int field = grid_->fieldIndex_[size_t(index.column())];
+    if (!ds || field < 0) return false;
+    bool written = false;
+    Guard(grid_, [&] {
+        if (ds->RecNo() != index.row() + 1) ds->SetRecNo(index.row() + 1);
+        if (!grid_->dataSource_->Edit()) return;
+        ds->Fields(field)->SetText(value.toString().toStdString());
+        written = true;
+    });
+    return written;
+}
+
+void TDataSetModel::Reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+void TDataSetModel::RowChanged(int Row) {
+    if (Row < 0 || Row >= rowCount()) return;
+    emit dataChanged(index(Row, 0), index(Row, columnCount() - 1));
+}
+
+TDBGrid::TDBGrid(QWidget* Parent, const QString& Name) : QTableView(Parent), model_(new TDataSetModel(this)) {
+    setObjectName(Name);
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setFixedWidth(12);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::titleClick);
+    // Selection drawing as on the original desktop: navy highlight, white text.
+    QPalette p = palette();
+    p.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    setPalette(p);
+}
+
+void TDBGrid::SetDataSource(TDataSource* Source) {
+    for (auto& c : connections_) disconnect(c);
+    dataSource_ = Source;
+    if (Source) {
+        connections_[0] = connect(Source, &TDataSource::dataSetChanged, this, [this] { Rebuild(); });
+        connections_[1] = connect(Source, &TDataSource::activeChanged, this, [this] { Rebuild(); });
+        connections_[2] = connect(Source, &TDataSource::rowsChanged, this, [this] {
+            model_->Reset();
+            FollowDataSet();
+        });
+        connections_[3] = connect(Source, &TDataSource::dataChanged, this, [this] {
+            model_->RowChanged(DataSet() ? DataSet()->RecNo() - 1 : -1);
+            FollowDataSet();
+        });
+        connections_[4] = connect(Source, &TDataSource::rowChanged, this, [this](int r) { model_->RowChanged(r); });
+        connections_[5] = connect(Source, &TDataSource::fieldChanged, this, [this](TField*) {
+            model_->RowChanged(DataSet() ? DataSet()->RecNo() - 1 : -1);
+        });
+    }
+    Rebuild();
+}
+
+void TDBGrid::AddColumn(const QString& FieldName, const QString& Title, int Width, Qt::Alignment Alignment) {
+    defined_.push_back({FieldName, Title, Width, Alignment, true});
+    Rebuild();
+}
+
+void TDBGrid::ClearColumns() {
+    defined_.clear();
+    Rebuild();
+}
+
+TField* TDBGrid::ColumnField(int Column) const {
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || Column < 0 || size_t(Column) >= fieldIndex_.size()) return nullptr;
+    const int f = fieldIndex_[size_t(Column)];
+    return f < 0 ? nullptr : ds->Fields(f);
+}
+
+void TDBGrid::Rebuild() {
+    const int selected = SelectedIndex();
+    model_->BeginReset();
+    shown_.clear();
+    fieldIndex_.clear();
+    TDataSet* ds = DataSet();
+    const bool open = ds && ds->Active();
+    if (!defined_.empty()) {
+        for (const TColumn& c : defined_) {
+            if (!c.Visible) continue;
+            shown_.push_back(c);
+            TField* f = open ? ds->FindField(c.FieldName.toStdString()) : nullptr;
+            fieldIndex_.push_back(f ? f->Index() : -1);
+        }
+    } else if (open) {
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            TField* f = ds->Fields(i);
+            if (!f->Visible()) continue;
+            const Qt::Alignment align = f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft;
+            shown_.push_back({Q(f->FieldName()), Q(f->DisplayLabel()), 64, align, true});
+            fieldIndex_.push_back(i);
+        }
+    }
+    model_->EndReset();
+    ApplyWidths();
+    FollowDataSet();
+    if (selected >= 0) SetSelectedIndex(selected);
+}
+
+void TDBGrid::ApplyWidths() {
+    for (size_t i = 0; i < shown_.size(); ++i) setColumnWidth(int(i), shown_[i].Width);
+}
+
+void TDBGrid::FollowDataSet() {
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || ds->RecNo() <= 0 || following_) return;
+    following_ = true;
+    const int column = std::max(0, currentIndex().column());
+    const QModelIndex want = model_->index(ds->RecNo() - 1, std::min(column, model_->columnCount() - 1));
+    if (want.isValid() && want != currentIndex()) setCurrentIndex(want);
+    following_ = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (following_ || !current.isValid()) return;
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active() || current.row() == previous.row()) return;
+    following_ = true;
+    Guard(this, [&] {
+        if (ds->RecNo() != current.row() + 1) ds->SetRecNo(current.row() + 1);
+    });
+    following_ = false;
+    FollowDataSet();  // a refused move (a pending edit that cannot post) puts the cursor back
+}
+
+void TDBGrid::SetReadOnly(bool On) {
+    readOnly_ = On;
+    setEditTriggers(On ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+}
+
+int TDBGrid::SelectedIndex() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+
+void TDBGrid::SetSelectedIndex(int Column) {
+    if (Column < 0 || Column >= model_->columnCount()) return;
+    const int row = currentIndex().isValid() ? currentIndex().row() : (DataSet() ? DataSet()->RecNo() - 1 : 0);
+    const QModelIndex want = model_->index(std::max(0, row), Column);
+    if (want.isValid()) setCurrentIndex(want);
+}
+
+void TDBGrid::SelectNextColumn() {
+    const int count = model_->columnCount();
+    if (count == 0) return;
+    const int next = SelectedIndex() + 1;
+    SetSelectedIndex(next >= count ? 0 : next);
+}
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
+    QTableView::mouseDoubleClickEvent(Event);
+    emit dblClick();
+}

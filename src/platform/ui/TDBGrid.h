@@ -1,0 +1,114 @@
+// The data-aware grid: a table view over the rows of a data source's dataset, following and
+// moving its current record. Columns carry a field, a title, a width and an alignment (none
+// defined: one column per visible field). It offers the read-only flag, the title click and
+// double click (signals, to be connected through the guard), a cell drawing hook for the text
+// colour and the selection drawing, the selected column with SelectNextColumn (from the last
+// back to the first), and a context menu through TPopupMenu::AttachTo.
+// TcxGrid is the same grid in the role of the grid toolkit's grid, where the windows treat
+// Enter differently.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+
+#include "platform/db/TDataSource.h"
+
+struct TColumn {
+    QString FieldName;
+    QString Title;
+    int Width = 64;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+    bool Visible = true;
+};
+
+// How one cell is drawn; the drawing hook may change it.
+struct TCellStyle {
+    QColor Text;        // invalid: the grid's own colour
+    QColor Background;  // invalid: the grid's own colour
+    bool Selected = false;  // the cell of the current record and selected column
+    bool Focused = false;   // the grid has the focus
+};
+
+class TDBGrid;
+
+// Rows and columns of a grid's dataset, read without moving the current record.
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(TDBGrid* Grid);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    void Reset();
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    void RowChanged(int Row);
+
+private:
+    TDBGrid* grid_;
+};
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    TDBGrid(QWidget* Parent, const QString& Name);
+
+    TDataSource* DataSource() const { return dataSource_; }
+    void SetDataSource(TDataSource* Source);
+    TDataSet* DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
+
+    // Defined columns; an empty list shows every visible field.
+    void AddColumn(const QString& FieldName, const QString& Title, int Width, Qt::Alignment Alignment = Qt::AlignLeft);
+    void ClearColumns();
+    // The columns shown now (the defined ones, or one per visible field).
+    const std::vector<TColumn>& Columns() const { return shown_; }
+    TField* ColumnField(int Column) const;
+
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool On);
+    // The selected column, from 0.
+    int SelectedIndex() const;
+    void SetSelectedIndex(int Column);
+    // Enter's move: next column, from the last back to the first.
+    void SelectNextColumn();
+
+    // Called for every cell drawn (Row from 0); may change the style.
+    std::function<void(int Row, int Column, TCellStyle& Style)> OnDrawColumnCell;
+
+signals:
+    void titleClick(int Column);
+    void dblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    friend class TDataSetModel;
+    void Rebuild();
+    void FollowDataSet();
+    void ApplyWidths();
+
+    QPointer<TDataSource> dataSource_;
+    QMetaObject::Connection connections_[6];
+    std::vector<TColumn> defined_;
+    std::vector<TColumn> shown_;
+    std::vector<int> fieldIndex_;  // dataset field position per shown column (-1: none)
+    TDataSetModel* model_;
+    bool readOnly_ = false;
+    bool following_ = false;
+};
+
+class TcxGrid : public TDBGrid {
+    Q_OBJECT
+public:
+    using TDBGrid::TDBGrid;
+};
