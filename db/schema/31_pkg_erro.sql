@@ -9,6 +9,9 @@ declare
     v_linha text;
     v_texto text := '';
 begin
+    if p_mensagem is null then
+        return null;
+    end if;
     foreach v_linha in array regexp_split_to_array(p_mensagem, E'\r?\n') loop
         exit when v_texto <> '' and v_linha ~ '^\s*(DETAIL|HINT|CONTEXT|QUERY|STATEMENT|LOCATION|WHERE|LINE [0-9]+|DETALHE|DICA|CONTEXTO|LINHA [0-9]+)\s*:';
         exit when v_texto <> '' and v_linha ~ '^\s*\^\s*$';

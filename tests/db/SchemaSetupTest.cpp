@@ -1,0 +1,108 @@
+// The setup script builds the whole database, again and again, and the demo tells its story.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Sql.h"
+#include "support/TestDatabase.h"
+
+using talix::test::Param;
+using talix::test::TestDatabase;
+using talix::test::value;
+
+namespace {
+
+int dbSetup(const TestDatabase& db, const std::string& args) {
+    std::string cmd = "PGDATABASE=" + db.name() + " " TALIX_SOURCE_DIR "/scripts/db-setup " + args + " >/dev/null";
+    return std::system(cmd.c_str());
+}
+
+}  // namespace
+
+TEST(DbSetup, RecreatesTheSchemaCleanlyWhenRunTwiceInTheSameDatabase) {
+    TestDatabase db;
+    db.exec("insert into talix_fis.empresa (codigo_empresa, razao_social, cgc) values (9, 'Left over', '1')");
+    ASSERT_EQ(dbSetup(db, ""), 0);
+    ASSERT_EQ(dbSetup(db, ""), 0);
+    EXPECT_EQ(db.scalar("select count(*) from talix_fis.empresa"), "0") << "a second setup keeps old rows";
+    EXPECT_EQ(db.scalar("select count(*) from pg_namespace where nspname like 'talix%' or nspname like 'pkg\\_%'"), "13");
+    EXPECT_EQ(db.scalar("select rolcanlogin::text from pg_roles where rolname = 'talix_user'"), "false");
+}
+
+TEST(DbSetup, LoadsTheDemoTwiceInARowAlthoughItsUsersAlreadyExist) {
+    TestDatabase db;
+    ASSERT_EQ(dbSetup(db, "--demo"), 0);
+    ASSERT_EQ(dbSetup(db, "--demo"), 0);
+    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado"), "19");
+}
+
+TEST(DbSetup, RefusesAScaleThatIsNotANumber) {
+    TestDatabase db;
+    EXPECT_NE(dbSetup(db, "--scale abc 2>/dev/null"), 0);
+}
+
+TEST(DemoData, TodayHasPendingOrdersOfTheCurrentCompanyWithReceipts) {
+    TestDatabase db(TestDatabase::Template::Demo);
+    auto c = db.connect("ANA", "ana");
+    talix::test::ok(c.get(), "call pkg_talix.set_empresa($1)", {Param::number(1)});
+    EXPECT_GE(std::stoi(value(c.get(), R"(
+        select count(*) from talix_pec.ordem_compra_gado oc
+         where oc.codigo_empresa = pkg_talix.get_empresa() and oc.tipo_frete = 'C'
+           and oc.data_abate between current_date and current_date and oc.data_fechamento_frete is null
+           and exists (select 1 from talix_pec.recebimento_gado r where r.id_ordem_compra_gado = oc.id_ordem_compra_gado))")),
+              3);
+}
+
+TEST(DemoData, EveryDemoUserLogsInWithTheLowerCasePassword) {
+    TestDatabase db(TestDatabase::Template::Demo);
+    for (const char* user : {"ANA", "CARLOS", "LUCIA"}) {
+        std::string password(user);
+        for (auto& ch : password) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        auto c = db.connect(user, password);
+        EXPECT_EQ(value(c.get(), "select session_user"), user);
+        EXPECT_EQ(value(c.get(), "select count(*) from talix_rh.funcionario where username = session_user"), "1");
+    }
+    PGconn* wrong = PQconnectdb(db.conninfo("ANA", "ANA").c_str());
+    EXPECT_NE(PQstatus(wrong), CONNECTION_OK) << "an upper-case password was accepted";
+    PQfinish(wrong);
+}
+
+TEST(DemoData, NoPasswordIsStoredInAnyTable) {
+    TestDatabase db(TestDatabase::Template::Demo);
+    EXPECT_EQ(db.scalar(R"(
+        select count(*) from information_schema.columns
+         where table_schema ~ '^(talix|pkg_)'
+           and (column_name ilike '%senha%' or column_name ilike '%password%'))"),
+              "0");
+}
+
+// Keys compared with a parameter are found through an index, although the parameter is a double.
+struct IndexCase {
+    const char* what;
+    const char* sql;
+    const char* table;
+};
+const IndexCase kIndexCases[] = {
+    {"receipts of an order", "select * from talix_pec.recebimento_gado r where r.id_ordem_compra_gado = $1", "recebimento_gado"},
+    {"the receipt being saved", "update talix_pec.recebimento_gado set valor_frete = 0 where ID_RECEBIMENTO_GADO = $1", "recebimento_gado"},
+    {"previous purchases of an owner", "select * from talix_pec.recebimento_gado r where r.id_entidade_proprietario = $1", "recebimento_gado"},
+    {"items of a receipt", "select * from talix_pec.item_recebimento_gado i where i.id_recebimento_gado = $1", "item_recebimento_gado"},
+    {"weighed head", "select * from talix_pec.pesagem_gado p where p.id_pesagem_gado = $1", "pesagem_gado"},
+    {"a carrier", "select * from talix_ven.transportadora t where t.sequencial_transportadora = $1", "transportadora"},
+    {"a farm", "select * from talix_pec.propriedade_rural pr where pr.id_propriedade_rural = $1", "propriedade_rural"},
+    {"an entity", "select ativa from talix_ven.entidade where id_entidade = $1", "entidade"},
+};
+
+TEST(Indexes, KeysComparedWithADoubleParameterUseAnIndex) {
+    TestDatabase db;
+    auto c = db.connect();
+    talix::test::ok(c.get(), "set enable_seqscan = off");
+    for (const auto& k : kIndexCases) {
+        auto plan = talix::test::run(c.get(), std::string("explain ") + k.sql, {Param::number(1)});
+        ASSERT_TRUE(plan.ok) << plan.error;
+        std::string text;
+        for (const auto& row : plan.rows) text += *row[0] + "\n";
+        EXPECT_EQ(text.find(std::string("Seq Scan on ") + k.table), std::string::npos) << k.what << ":\n" << text;
+    }
+}
