@@ -1,0 +1,129 @@
+// The connection: adopting the host's, logging in itself, transactions and lost connections.
+#include <libpq-fe.h>
+
+#include "DalFixture.h"
+
+namespace {
+
+using ConnectionTest = DalFixture;
+
+TEST_F(ConnectionTest, OutsideATransactionEachStatementCommitsAtOnce) {
+    Exec("create table t (a int)");
+    Exec("insert into t values (1)");
+    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(db.scalar("select count(*) from t"), "1");  // seen from another session
+}
+
+TEST_F(ConnectionTest, ATransactionSpansEveryQueryOfTheConnection) {
+    Exec("create table t (a int)");
+    database.StartTransaction();
+    EXPECT_TRUE(database.InTransaction());
+    EXPECT_THROW(database.StartTransaction(), EDatabaseError);
+    TQuery writer("Data_Base");
+    writer.SQL().Add("insert into t values (:a)");
+    writer.ParamByName("a").SetAsInteger(5);
+    writer.ExecSQL();
+    TQuery reader("data_base");
+    reader.SQL().Add("select count(*) n from t");
+    reader.Open();
+    EXPECT_EQ(reader.FieldByName("n")->AsInteger(), 1);
+    EXPECT_EQ(db.scalar("select count(*) from t"), "0");  // not yet visible outside
+    database.Rollback();
+    EXPECT_FALSE(database.InTransaction());
+    reader.Close();
+    reader.Open();
+    EXPECT_EQ(reader.FieldByName("n")->AsInteger(), 0);
+    database.StartTransaction();
+    writer.ExecSQL();
+    database.Commit();
+    EXPECT_EQ(db.scalar("select count(*) from t"), "1");
+}
+
+TEST_F(ConnectionTest, CommittingAFailedTransactionIsAnError) {
+    database.StartTransaction();
+    TQuery bad("Data_Base");
+    bad.SQL().Add("select 1/0");
+    EXPECT_THROW(bad.Open(), EDatabaseError);
+    EXPECT_TRUE(database.InTransaction());
+    EXPECT_THROW(database.Commit(), EDatabaseError);
+    EXPECT_FALSE(database.InTransaction());
+}
+
+TEST_F(ConnectionTest, AKilledBackendIsADatabaseErrorNotACrash) {
+    TQuery pid("Data_Base");
+    pid.SQL().Add("select pg_backend_pid() pid");
+    pid.Open();
+    db.exec("select pg_terminate_backend(" + pid.FieldByName("pid")->AsString() + ")");
+    TQuery q("Data_Base");
+    q.SQL().Add("select 1");
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_THROW(q.Open(), EDatabaseError);  // and again, on the dead connection
+    EXPECT_THROW(database.StartTransaction(), EDatabaseError);
+    EXPECT_FALSE(database.InTransaction());
+}
+
+TEST_F(ConnectionTest, ReleasingTheHandleClosesTheDatasetsButNotTheConnection) {
+    TQuery q("Data_Base");
+    q.SQL().Add("select 1");
+    q.Open();
+    EXPECT_EQ(database.DataSetCount(), 1);
+    database.ReleaseHandle();
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(database.Connected());
+    EXPECT_EQ(PQstatus(conn.get()), CONNECTION_OK);
+    database.AdoptHandle(conn.get());
+    q.Open();
+    database.CloseDataSets();
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(ConnectionTest, TwoDatabasesCannotShareAName) {
+    TDatabase other;
+    EXPECT_THROW(other.SetDatabaseName("DATA_BASE"), EDatabaseError);
+    other.SetDatabaseName("Probe");
+    EXPECT_EQ(TDatabase::Find("probe"), &other);
+}
+
+TEST_F(ConnectionTest, LogsInFromItsParametersAndRunsTheAfterConnectStep) {
+    const std::string role = db.name() + "_user";
+    db.exec("create role " + role + " login password 'secret'");
+    db.exec("grant all on schema public to " + role);
+    TDatabase own;
+    own.SetDatabaseName("Own_Base");
+    own.Params().SetText("DATABASE NAME=" + db.name() + "\nUSER NAME=" + role + "\nPASSWORD=secret\nDEFAULT COMPANY=7\n");
+    std::string seenUser;
+    own.AfterConnect = [&](TDatabase* sender) {
+        TQuery q("Own_Base");
+        q.SQL().Add("select current_user u");
+        q.Open();
+        seenUser = q.FieldByName("u")->AsString();
+        EXPECT_EQ(sender->Params().Values("default company"), "7");
+    };
+    TQuery q("own_base");
+    q.SQL().Add("select 1");
+    q.Open();  // the first query connects
+    EXPECT_TRUE(own.Connected());
+    EXPECT_EQ(seenUser, role);
+    own.Close();
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(ConnectionTest, AFailingAfterConnectStepLeavesNoHalfReadyConnection) {
+    const std::string role = db.name() + "_user";
+    db.exec("create role " + role + " login password 'secret'");
+    TDatabase own;
+    own.SetDatabaseName("Own_Base");
+    own.Params().SetText("DATABASE NAME=" + db.name() + "\nUSER NAME=" + role + "\nPASSWORD=secret\n");
+    own.AfterConnect = [](TDatabase*) {
+        TQuery q("Own_Base");
+        q.SQL().Add("SET ROLE no_such_role");
+        q.ExecSQL();
+    };
+    EXPECT_THROW(own.Open(), EDatabaseError);
+    EXPECT_FALSE(own.Connected());
+    own.Params().SetValues("PASSWORD", "wrong");
+    own.AfterConnect = nullptr;
+    EXPECT_THROW(own.Open(), EDatabaseError);
+}
+
+}  // namespace
