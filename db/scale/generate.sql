@@ -1,0 +1,146 @@
+-- Large volumes for benchmarks: :orders purchase orders with about three receipts each, spread over
+-- four years, on a small base of registers created here. Set-based: one statement per table.
+-- Run after the schema (scripts/db-setup --scale N).
+\set ON_ERROR_STOP 1
+begin;
+
+------------------------------------------------------------------ the base
+insert into talix_fin.cidade (id_cidade, descricao, uf)
+select i, 'Cidade ' || i, (array['MS', 'MT', 'GO', 'SP'])[1 + i % 4] from generate_series(1, 200) i;
+
+insert into talix_fin.cep (cep, codigo_cidade, logradouro)
+select lpad((79000000 + i)::text, 8, '0'), i, 'Zona rural' from generate_series(1, 200) i;
+
+insert into talix_fis.empresa (codigo_empresa, razao_social, fantasia, cgc) values
+    (1, 'Frigorífico Escala S.A.',               'Escala',          '11.111.111/0001-11'),
+    (2, 'Frigorífico Escala S.A. - Filial Norte', 'Escala Norte',    '11.111.111/0002-00'),
+    (3, 'Pecuária Coligada Ltda.',                'Coligada',        '22.222.222/0001-22');
+insert into talix_fis.filial (codigo_empresa, codigo_empresa_filial, coligada) values (1, 2, 0), (1, 3, 1);
+insert into talix_pec.parametro_ordem_compra_gado (codigo_empresa, exibicao_assessor_recebimento) values
+    (1, 'R'), (2, 'F'), (3, 'R');
+
+insert into talix_fro.tipo_frota (codigo_tipo, descricao, capacidade_un, visibilidade_compras) values
+    (1, 'Truck boiadeiro', 18, 1), (2, 'Carreta', 30, 1), (3, 'Carreta dois andares', 45, 1),
+    (4, 'Caminhão de pátio', 12, 0), (5, 'Toco', null, 1);
+
+-- entities: 5000 cattle owners, 50 advisers, 60 carriers
+insert into talix_ven.entidade (id_entidade, nome, fantasia, cgc, ativa)
+select 100000 + i, 'Pecuarista ' || i, 'Pec ' || i, lpad(i::text, 11, '0'), 1 from generate_series(1, 5000) i
+union all
+select 200000 + i, 'Assessor ' || i, 'Ass ' || i, lpad(i::text, 11, '0'), 1 from generate_series(1, 50) i
+union all
+select 300000 + i, 'Transportadora ' || i || ' Ltda.', 'Transp ' || i, lpad((i * 7)::text, 14, '0'), (i % 30 <> 0)::int
+  from generate_series(1, 60) i;
+
+insert into talix_ven.preco_frete_km (id_preco_frete_km, descricao, ativo) values (10, 'Tabela por km', 1);
+insert into talix_ven.preco_frete_km_item (id_preco_frete_km_item, id_preco_frete_km, km_inicial, km_final, tipo_valor) values
+    (101, 10, 0, 100, 'I'), (102, 10, 100, 300, 'U'), (103, 10, 300, 600, 'C'), (104, 10, 600, 9999, 'U');
+insert into talix_ven.preco_frete_km_frota (id_preco_frete_km_item, codigo_tipo_frota, valor_asfalto, valor_terra, valor_saida)
+select it, f, case when it = 101 then 800 + f * 150 else 3.5 + f end, case when it = 101 then 950 + f * 150 else 5 + f end, 100 + f * 40
+  from unnest(array[101, 102, 103, 104]) it cross join generate_series(1, 3) f;
+
+insert into talix_pec.setor_coleta (id_setor_coleta, descricao)
+select s, 'Setor ' || s from generate_series(1, 10) s;
+insert into talix_pec.setor_coleta_cidade (id_setor_coleta, id_cidade)
+select 1 + c % 10, c from generate_series(1, 200) c;
+insert into talix_pec.preco_frete_coleta (id_preco_frete_coleta, descricao, ativo) values (20, 'Coleta', 1);
+insert into talix_pec.preco_frete_coleta_setor (id_preco_frete_coleta_setor, id_preco_frete_coleta, id_setor_coleta)
+select 200 + s, 20, s from generate_series(1, 10) s;
+insert into talix_pec.preco_frete_coleta_frota (id_preco_frete_coleta_setor, tipo_frota, valor, valor_pedagio)
+select 200 + s, f, 1200 + s * 50 + f * 300, case when s % 2 = 0 then 35 else 0 end
+  from generate_series(1, 10) s cross join generate_series(1, 3) f;
+
+insert into talix_ven.calculo_frete (id_calculo_frete, descricao, combinado, tipo_tabela_preco_gado, id_preco_frete_km, id_preco_frete_coleta) values
+    (1, 'Por km', 0, 0, 10, null), (2, 'Setor de coleta', 0, 1, null, 20), (3, 'Combinado', 1, 0, 10, null);
+
+insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, id_calculo_frete_compra, gera_ctrc, serie)
+select i, 300000 + i, 'Transportadora ' || i || ' Ltda.', lpad((i * 7)::text, 14, '0'), 1 + i % 3, i % 2, '1'
+  from generate_series(1, 60) i;
+insert into talix_fis.conta_transportadora (codigo_empresa, sequencial_transportadora, conta_contabil)
+select e, t, '2.1.1.03.' || lpad(t::text, 4, '0') from generate_series(1, 3) e cross join generate_series(1, 60) t;
+
+-- 20000 farms, each with its distances to every company
+insert into talix_pec.propriedade_rural (id_propriedade_rural, descricao, cep, id_entidade_proprietario)
+select p, 'Fazenda ' || p, lpad((79000000 + 1 + p % 200)::text, 8, '0'), 100000 + 1 + p % 5000
+  from generate_series(1, 20000) p;
+insert into talix_pec.propriedade_rural_distancia (id_propriedade_rural, codigo_empresa, tipo_estrada, distancia)
+select p, e, k, case k when 'A' then 20 + (p * 37 + e * 11) % 480 else (p * 13 + e) % 60 end
+  from generate_series(1, 20000) p cross join generate_series(1, 3) e cross join unnest(array['A', 'T']) k;
+
+------------------------------------------------------------------ orders and receipts
+-- Order i: slaughtered up to four years ago (one in 97 today); most older than a week are closed.
+insert into talix_pec.ordem_compra_gado
+       (id_ordem_compra_gado, codigo_empresa, id_entidade_proprietario, id_entidade_acessor, tipo_frete,
+        data_compra, data_abate, data_fechamento_frete)
+select i,
+       case when i % 5 = 0 then 2 when i % 17 = 0 then 3 else 1 end,
+       100000 + 1 + (i * 7) % 5000,
+       case when i % 7 = 0 then null else 200000 + 1 + i % 50 end,
+       case when i % 10 = 0 then 'F' else 'C' end,
+       current_date - d - 3,
+       current_date - d,
+       case when d > 7 and i % 9 <> 0 then current_date - d + 1 + time '15:00' end
+  from (select i, case when i % 97 = 0 then 0 else (i::bigint * 7919 % 1461)::int end d
+          from generate_series(1, :orders) i) o;
+
+-- Receipt k (1..5, three on average) of order i: receipt and weighing id i*10+k.
+create temporary table escala_recebimento on commit drop as
+select i * 10 + k id, i ordem, k, 1 + (i * 13 + k) % 20000 propriedade, 1 + (i + k) % 60 transportadora,
+       1 + (i + k) % 3 frota, 12 + (i + k) % 34 cabecas, oc.data_abate::date dia
+  from talix_pec.ordem_compra_gado oc
+ cross join lateral (select oc.id_ordem_compra_gado i) o
+ cross join lateral generate_series(1, 1 + i % 5) k;
+
+insert into talix_pec.pesagem_gado
+       (id_pesagem_gado, id_ordem_compra_gado, placa_caminhao, balanceiro, peso_bruto, tara, peso_liquido,
+        quantidade_bovino, km_rodado, data_embarque, data_chegada)
+select r.id, r.ordem,
+       chr(65 + r.id % 26) || chr(65 + r.id / 26 % 26) || chr(65 + r.id / 676 % 26) || ' ' || lpad((r.id % 10000)::text, 4, '0'),
+       'Balanceiro ' || (1 + r.id % 8), 15800 + r.cabecas * 520, 15800, r.cabecas * 520, r.cabecas,
+       case when r.k % 4 = 0 then 40 + r.id % 400 end,
+       r.dia - 1 + time '18:00', r.dia + time '05:00'
+  from escala_recebimento r;
+
+insert into talix_pec.recebimento_gado
+       (id_recebimento_gado, id_ordem_compra_gado, id_entidade_proprietario, id_pesagem_gado, id_propriedade_rural,
+        sequencial_transportadora, codigo_tipo_frota, km_negociado, km_negociado_terra, cabecas_negociada,
+        valor_frete_asfalto, valor_frete_terra, valor_saida, valor_pedagio, valor_adicional_frete, valor_desconto_frete,
+        valor_frete, ctrc, serie, data_emissao_ctrc, data_entrada_ctrc, data_vencimento_titulo)
+select r.id, r.ordem, oc.id_entidade_proprietario, r.id, r.propriedade,
+       case when r.k = 5 then null else r.transportadora end,
+       case when r.k = 5 then null else r.frota end,
+       d.distancia, d.distancia / 10, r.cabecas,
+       d.distancia * 4.5, d.distancia / 10 * 6.2, 180, 0, 0, 0,
+       case when r.k = 5 then null else round(d.distancia * 4.5 + d.distancia / 10 * 6.2 + 180, 2) end,
+       case when r.k = 5 then null else lpad((r.id % 1000000)::text, 6, '0') end, '1',
+       r.dia, r.dia, r.dia + 30
+  from escala_recebimento r
+  join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = r.ordem
+  join talix_pec.propriedade_rural_distancia d
+    on d.id_propriedade_rural = r.propriedade and d.codigo_empresa = oc.codigo_empresa and d.tipo_estrada = 'A';
+
+-- One or two items per receipt (ids receipt*2 + j), each in a closed pen lot.
+insert into talix_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, categoria, quantidade)
+select r.id * 2 + j, r.id, case j when 0 then 'Boi gordo' else 'Vaca gorda' end,
+       case when r.id % 2 = 0 then r.cabecas when j = 0 then r.cabecas - r.cabecas / 3 else r.cabecas / 3 end
+  from escala_recebimento r
+ cross join lateral generate_series(0, case when r.id % 2 = 0 then 0 else 1 end) j;
+
+insert into talix_pec.lote_abate_curral (id_lote_abate_curral, id_item_recebimento_gado, numero_curral, quantidade, situacao)
+select i.id_item_recebimento_gado, i.id_item_recebimento_gado, 1 + i.id_item_recebimento_gado % 40, i.quantidade, 'C'
+  from talix_pec.item_recebimento_gado i;
+
+insert into talix_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, numero_nota_fiscal_produtor, serie, data_emissao)
+select r.id, (r.id % 1000000)::text, '1', r.dia - 1 from escala_recebimento r;
+
+insert into talix_pec.gta (id_gta, id_recebimento_gado, numero_gta, serie, id_nota_fiscal_produtor)
+select r.id, r.id, lpad((r.id % 100000000)::text, 8, '0'), 'A', r.id from escala_recebimento r;
+
+-- Every company is visible to the demo users' names and to whoever generated the data.
+insert into talix.usuario_empresa (username, codigo_empresa)
+select u, e from unnest(array['ANA', 'CARLOS', 'LUCIA', upper(session_user::text), session_user::text]) u
+ cross join generate_series(1, 3) e
+on conflict do nothing;
+
+commit;
+analyze;
