@@ -1,0 +1,75 @@
+// The library's session data module: the connection every query reaches under the name
+// Data_Base, the language dispatcher, and the grid toolkit's text localiser.
+//
+// Deployment settings (never in code): an INI file named by the environment variable
+// TALIX_SETTINGS, group [Database]:
+//   SERVER NAME, PORT, DATABASE NAME, USER NAME, PASSWORD  -> Database1's default parameters
+//   ROLE PASSWORD  -> the application role's password (also TALIX_ROLE_PASSWORD in the
+//                     environment, which wins); no default.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/db/TDatabase.h"
+#include "platform/ui/TsiLang.h"
+
+// The grid toolkit's built-in texts, replaced by one language of "traducaodevexpress.ini".
+class TcxLocalizer : public QObject {
+    Q_OBJECT
+public:
+    explicit TcxLocalizer(QObject* owner) : QObject(owner) {}
+
+    // Reads the sections of the file in their order; false when it cannot be read.
+    bool LoadFromFile(const QString& fileName);
+    int LanguageCount() const { return static_cast<int>(languages_.size()); }
+    // Position in the file, counted from 0.
+    void SetLanguageIndex(int index) { languageIndex_ = index; }
+    int LanguageIndex() const { return languageIndex_; }
+    bool Active() const { return active_; }
+    void SetActive(bool value) { active_ = value; }
+    const QString& FileName() const { return fileName_; }
+    // The text of a resource name in the selected language, or the built-in one.
+    QString Translate(const QString& name, const QString& builtIn) const;
+
+private:
+    QString fileName_;
+    std::vector<std::pair<QString, std::map<QString, QString>>> languages_;
+    int languageIndex_ = 0;
+    bool active_ = false;
+};
+
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject* owner = nullptr);
+    ~TDataModule_Library() override;
+
+    TDatabase* Database1;
+    TsiLangDispatcher* siLangDispatcher_Main;
+    TcxLocalizer* cxLocalizer;
+
+    // Creation step: the grid toolkit's translation beside the host executable, when there.
+    void DataModuleCreate(QObject* Sender);
+    void Database1AfterConnect(TDatabase* Sender);
+    void LocalAfterConnect(TDatabase* Sender);
+    void SetEmpresa(double codigo_empresa);
+    // A new unconnected connection under the given name with Database1's parameters; the
+    // caller owns it.
+    std::unique_ptr<TDatabase> CreateAndPrepareDatabase(const std::string& pNameDatabaseName);
+
+    // The application role's password, from the deployment settings ("" when unset). The role
+    // is enabled by membership here, so no statement carries it.
+    static std::string RolePassword();
+    // Folder of the running executable (the host's, not this library's).
+    static QString HostExecutableDir();
+
+private:
+    void PrepareConnection(TDatabase* Sender, const std::string& companyParam);
+};
+
+extern TDataModule_Library* DataModule_Library;
