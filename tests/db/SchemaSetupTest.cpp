@@ -106,3 +106,14 @@ TEST(Indexes, KeysComparedWithADoubleParameterUseAnIndex) {
         EXPECT_EQ(text.find(std::string("Seq Scan on ") + k.table), std::string::npos) << k.what << ":\n" << text;
     }
 }
+
+TEST(ScaleData, GeneratesOrdersWithAboutThreeReceiptsEach) {
+    TestDatabase db;
+    ASSERT_EQ(dbSetup(db, "--scale 200"), 0);
+    EXPECT_EQ(db.scalar("select count(*) from talix_pec.ordem_compra_gado"), "200");
+    EXPECT_EQ(db.scalar("select count(*) / 200 from talix_pec.recebimento_gado"), "3");
+    EXPECT_NE(db.scalar("select count(*) from talix_pec.ordem_compra_gado where data_abate = current_date"), "0");
+    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado r where not exists "
+                        "(select 1 from talix_pec.item_recebimento_gado i where i.id_recebimento_gado = r.id_recebimento_gado)"),
+              "0");
+}
