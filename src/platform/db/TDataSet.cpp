@@ -153,7 +153,7 @@ void TDataSet::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(this);
     state_ = dsInactive;
-    records_.clear();
+    std::vector<Record>().swap(records_);  // a closed query holds no memory for its rows
     deleted_.clear();
     editBuffer_.clear();
     editBlobModified_.clear();
