@@ -1,0 +1,142 @@
+// The error window as the application-wide handler: the text the database chooses, the raw
+// message kept for the copy, and the errors that raised inside an aborted transaction.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include "ErrorsFixture.h"
+
+namespace talix::test {
+namespace {
+
+const char* const kFrotaInexistente =
+    "update talix_pec.recebimento_gado set codigo_tipo_frota = 99 where id_recebimento_gado = 7001";
+const char* const kSentencaFrota = "O tipo de frota informado não está cadastrado.";
+
+class ErrorWindow : public ErrorsFixture {
+protected:
+    // What the error window showed when it was shown modally, and how it was closed.
+    struct Shown {
+        QString memo;
+        bool frameless = false;
+        QString caption;
+    };
+
+    // The next error window: records what it shows, then closes it with Close.
+    void ExpectErrorWindow(Shown& Seen, std::function<void(TF_Erro&)> Close) {
+        script_.OnModal([&Seen, Close](QDialog& Window) {
+            auto* erro = qobject_cast<TF_Erro*>(&Window);
+            ASSERT_NE(erro, nullptr) << "another window than the error window was shown";
+            Seen.memo = erro->Memo1->toPlainText();
+            Seen.frameless = erro->windowFlags().testFlag(Qt::FramelessWindowHint);
+            Seen.caption = erro->Caption();
+            Close(*erro);
+        });
+    }
+
+    static void ClickOk(TF_Erro& Erro) { QTest::mouseClick(Erro.SpeedButton1, Qt::LeftButton); }
+};
+
+TEST_F(ErrorWindow, AConstraintViolationShowsTheServersSentenceAndKeepsTheRawMessage) {
+    Shown seen;
+    ExpectErrorWindow(seen, ClickOk);
+
+    AsAnEventHandler([&] { Execute(kFrotaInexistente); });
+
+    EXPECT_EQ(script_.ModalCount(), 1);
+    EXPECT_EQ(seen.memo.toStdString(), kSentencaFrota);
+    EXPECT_TRUE(seen.frameless);
+    EXPECT_EQ(seen.caption.toStdString(), "Mensagem");
+    EXPECT_NE(F_Erro->sMensagemTecnica.find("fk_recebimento_gado_tipo_frota"), std::string::npos)
+        << F_Erro->sMensagemTecnica;
+    EXPECT_EQ(F_Erro->ModalResult(), mrOk);
+    EXPECT_FALSE(F_Erro->isVisible()) << "the error window stays on screen after OK";
+}
+
+TEST_F(ErrorWindow, EnterInTheMessageClosesTheWindowLikeOk) {
+    Shown seen;
+    ExpectErrorWindow(seen, [](TF_Erro& Erro) { QTest::keyClick(Erro.Memo1, Qt::Key_Return); });
+
+    AsAnEventHandler([&] { Execute(kFrotaInexistente); });
+
+    EXPECT_EQ(seen.memo.toStdString(), kSentencaFrota);
+    EXPECT_EQ(F_Erro->ModalResult(), mrOk);
+    EXPECT_FALSE(F_Erro->isVisible());
+}
+
+TEST_F(ErrorWindow, TheCopyCarriesTheShownTextAndTheRawMessageInTheirLayout) {
+    Shown seen;
+    ExpectErrorWindow(seen, [](TF_Erro& Erro) {
+        Erro.Copiarinformaestcnicas1->trigger();
+        ClickOk(Erro);
+    });
+
+    AsAnEventHandler([&] { Execute(kFrotaInexistente); });
+
+    const std::string expected = std::string("****** Mensagem Exibida ******\n") + kSentencaFrota +
+                                 "\n\n\n****** Mensagem Técnica ******\n" + F_Erro->sMensagemTecnica + "\n";
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+}
+
+TEST_F(ErrorWindow, ANullTextFromTheServerShowsNothingButTheCopyStillHasTheRawMessage) {
+    db_.exec("create or replace function pkg_erro.mensagem_erro(p_mensagem text) returns text "
+             "language sql as $$ select null::text $$");
+    Shown seen;
+    seen.memo = QStringLiteral("not shown");
+    ExpectErrorWindow(seen, ClickOk);
+
+    AsAnEventHandler([] { throw Exception("falha sem tradução"); });
+
+    EXPECT_EQ(seen.memo.toStdString(), "");
+    EXPECT_EQ(F_Erro->InformacoesTecnicas().toStdString(),
+              "****** Mensagem Exibida ******\n\n\n****** Mensagem Técnica ******\nfalha sem tradução\n");
+}
+
+TEST_F(ErrorWindow, AnErrorInsideAnAbortedTransactionIsStillTranslatedAndTheConnectionWorksAgain) {
+    Shown seen;
+    ExpectErrorWindow(seen, ClickOk);
+
+    AsAnEventHandler([&] {
+        database_.StartTransaction();
+        Execute(kFrotaInexistente);  // leaves the transaction refusing every statement
+    });
+
+    EXPECT_EQ(seen.memo.toStdString(), kSentencaFrota);
+    EXPECT_FALSE(database_.InTransaction()) << "the failed transaction was left open";
+    TQuery q("Data_Base");
+    q.SQL().Add("select 1 um");
+    ASSERT_NO_THROW(q.Open());
+    EXPECT_EQ(q.FieldByName("um")->AsInteger(), 1);
+}
+
+TEST_F(ErrorWindow, AnOpenHealthyTransactionIsLeftToItsOwner) {
+    Shown seen;
+    ExpectErrorWindow(seen, ClickOk);
+    database_.StartTransaction();
+
+    AsAnEventHandler([] { throw Exception("Valor inválido."); });
+
+    EXPECT_EQ(seen.memo.toStdString(), "Valor inválido.");
+    EXPECT_TRUE(database_.InTransaction());
+    database_.Rollback();
+}
+
+TEST_F(ErrorWindow, TheSilentAbortShowsNoWindow) {
+    AsAnEventHandler([] { Abort(); });
+    EXPECT_EQ(script_.ModalCount(), 0);
+    EXPECT_TRUE(script_.Shown().empty());
+}
+
+TEST_F(ErrorWindow, AMarkerInLowerCaseIsAnOrdinaryError) {
+    Shown seen;
+    ExpectErrorWindow(seen, ClickOk);
+
+    AsAnEventHandler([] { throw Exception("ctb_online: contabilização recusada"); });
+
+    EXPECT_EQ(script_.ModalCount(), 1);
+    EXPECT_EQ(seen.memo.toStdString(), "ctb_online: contabilização recusada");
+    EXPECT_EQ(F_Erro->sMensagemTecnica, "ctb_online: contabilização recusada");
+}
+
+}  // namespace
+}  // namespace talix::test
