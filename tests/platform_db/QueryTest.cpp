@@ -69,6 +69,15 @@ TEST_F(QueryTest, ColumnTypesReadAsTheirValues) {
     EXPECT_EQ(q.FieldByName("name")->AsString(), "Sítio \"3\"");
 }
 
+TEST_F(QueryTest, DatesReadTheSameUnderTheDayFirstDateStyle) {
+    Exec("set datestyle = 'SQL, DMY'");
+    TQuery q("Data_Base");
+    q.SQL().Add("select timestamp '2024-03-05 08:30:15' as ts, date '2024-03-05' as d");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("ts")->AsString(), "05/03/2024 08:30:15");
+    EXPECT_EQ(q.FieldByName("d")->AsDateTime(), EncodeDate(2024, 3, 5));
+}
+
 TEST_F(QueryTest, FieldsAreFoundWithoutRegardToCaseAndAMissingOneIsNamed) {
     CreateReceipts();
     TQuery q("Data_Base");

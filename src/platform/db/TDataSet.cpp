@@ -41,6 +41,13 @@ Variant ParseTimestamp(const char* text, bool timeOnly) {
     TDateTime days = 0;
     if (!timeOnly) {
         if (!std::strncmp(p, "infinity", 8) || !std::strncmp(p, "-infinity", 9)) return Variant();
+        // A session whose date style is "SQL, DMY" answers dd/mm/yyyy; other styles are not read.
+        if (std::strlen(p) < 10 || p[4] != '-') {
+            TDateTime value;
+            return TryStrToDateTime(std::string(p, std::min<size_t>(std::strlen(p), 19)), value)
+                       ? Variant::FromDateTime(value)
+                       : Variant();
+        }
         const int y = Digits(p, 6);
         ++p;
         const int m = Digits(p, 2);
