@@ -76,7 +76,7 @@ void EnvolveConsulta(TStringList& lines, const std::string& sql, const std::stri
     lines.Clear();
     lines.Add("SELECT * FROM (");
     lines.Add(sql);
-    lines.Add(")");
+    lines.Add(") T");  // the server wants every nested select named
     lines.Add(kMarcadorWhere);
     lines.Add(kMarcadorOrderBy);
     const std::string ordem = Trim(orderField);

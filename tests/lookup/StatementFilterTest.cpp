@@ -72,10 +72,10 @@ TEST(LookupFilterLine, PredicadoTrimsBlanksAndControlCharacters) {
 
 TEST(LookupStatement, WrapsTheCallersStatementWithItsMarkers) {
     EXPECT_EQ(Wrapped("select codigo, nome from t"),
-              Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+              Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                      "/* Clausula ORDER BY */"}));
     EXPECT_EQ(Wrapped("select codigo, nome from t", "  nome "),
-              Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+              Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                      "/* Clausula ORDER BY */", "ORDER BY \"nome\""}));
     EXPECT_EQ(Wrapped("select 1", " \t"), Wrapped("select 1"));
     TStringList report{"left over"};
@@ -88,24 +88,24 @@ TEST(LookupStatement, SearchesAndTitleClicksRewriteOnlyTheirOwnLines) {
     TStringList s;
     EnvolveConsulta(s, "select codigo, nome from t", "codigo");
     AplicaFiltro(s, "WHERE A");
-    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                                 "WHERE A", "/* Clausula ORDER BY */", "ORDER BY \"codigo\""}))
         << "a search keeps the initial ordering";
 
     AplicaFiltro(s, "WHERE B");
-    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                                 "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"codigo\""}))
         << "a second search replaces the first filter";
 
     AplicaOrdem(s, "nome");
-    const auto afterClick = Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+    const auto afterClick = Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                                    "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"nome\""});
     EXPECT_EQ(s.Lines(), afterClick) << "a title click keeps the filter and replaces the initial ordering";
     AplicaOrdem(s, "nome");
     EXPECT_EQ(s.Lines(), afterClick) << "a second click on the same title gives the same ascending order";
 
     AplicaFiltro(s, "WHERE C");
-    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ")", "/* Clausula WHERE */",
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                                 "WHERE C", "/* Clausula ORDER BY */", "ORDER BY \"nome\""}))
         << "a search after a click keeps the clicked order";
 }
@@ -115,7 +115,7 @@ TEST(LookupStatement, TheCallersStatementMayMentionTheMarkers) {
     EnvolveConsulta(s, "select 1 as x /* Clausula WHERE */ /* Clausula ORDER BY */");
     AplicaFiltro(s, "WHERE A");
     AplicaOrdem(s, "x");
-    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select 1 as x /* Clausula WHERE */ /* Clausula ORDER BY */", ")",
+    EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select 1 as x /* Clausula WHERE */ /* Clausula ORDER BY */", ") T",
                                 "/* Clausula WHERE */", "WHERE A", "/* Clausula ORDER BY */", "ORDER BY \"x\""}));
 }
 

@@ -1,0 +1,109 @@
+// The lookup dialog for the values of a report filter: the word search of TF_PesquisaGlobal5,
+// a restriction to active or inactive rows, and, when asked, ticks on any number of rows. The
+// ticks live in the dialog's own copy of the rows; nothing is ever written to the database.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/StatementFilter.h"
+#include "platform/db/TUpdateSQL.h"
+#include "platform/sys/TStrings.h"
+
+// What the caller asks of one lookup; back to the reset values after every lookup.
+struct TParametrosPesquisa {
+    std::string Sql;
+    Variant ResultField = 1;      // multi-select: position from 0 of the column returned
+    Variant DefaultField = 2;     // from 1: the column preselected
+    Variant DefaultOperator = 3;  // from 1: the operator preselected ("Contendo")
+    std::string nomeCampoAtivo;   // upper case; the active flag column (1 active, 0 inactive)
+    pgStyle Style = pgWordSearch;
+    bool utilizaMultiplasSelecao = false;
+    bool EscondeCheckAtivoInativo = false;
+};
+
+class TF_PesquisaGlobal5Report : public TForm {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5Report(QWidget* Owner);
+
+    TParametrosPesquisa parametrosPesquisa;
+
+    TPanel* Panel_ToolBar;
+    TToolBar* ToolBar1;
+    TSpeedButton* B_OK;
+    TSpeedButton* B_Cancela;
+    TToolButton* ToolButton1;
+    TSpeedButton* B_Localiza;
+    TPanel* Panel1;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QLineEdit* Word_Search;
+    TRadioButton* RadioMaiuscula;
+    TRadioButton* RadioMinuscula;
+    TRadioButton* RadioIdentico;
+    TPanel* pnlAtivo;
+    TCheckBox* chkAtivos;
+    TCheckBox* chkInativos;
+    TPanel* pnlMultiplasSelecao;
+    TSpeedButton* b_SelecionarTodos;
+    TSpeedButton* b_DesmarcarTodos;
+    TSpeedButton* b_InverterSelecao;
+    TcxGrid* cxGrid1;  // the table view: check-box column, nine data columns, hidden active flag
+    TQuery* Query;
+    TUpdateSQL* UPD_Query;  // no statements: the cached ticks are never applied
+    TDataSource* DataSource1;
+    TPopupMenu* PopupMenu1;
+    TMenuItem* Pesquisar1;
+    TMenuItem* OK1;
+    TMenuItem* Cancela1;
+    TPopupMenu* PopupMenu2;
+    TMenuItem* Localizar1;
+
+    // The chosen rows' texts, or nothing when cancelled, closed or failed.
+    std::unique_ptr<TStringList> Open();
+    void ReiniciaParametros();
+    void PreparaConsulta();
+    lookup::Comparacao Predicado(const std::string& operador, const std::string& valor) const;
+
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, TCloseAction& Action) override;
+    void B_LocalizaClick(QObject* Sender);
+    void chkAtivosClick(QObject* Sender);
+    void chkInativosClick(QObject* Sender);
+    void Word_SearchChange(QObject* Sender);
+    void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void Localizar1Click(QObject* Sender);
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void Pesquisar1Click(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    void cxGrid1DBTableView1DblClick(QObject* Sender);
+    void cxGrid1DBTableView1CustomDrawCell(int Row, int Column, TCellStyle& Style);
+    void b_SelecionarTodosClick(QObject* Sender);
+    void b_DesmarcarTodosClick(QObject* Sender);
+    void b_InverterSelecaoClick(QObject* Sender);
+
+    // Ticks or unticks one row from its check box (row from 0).
+    void MarcaLinha(int Row);
+
+private:
+    enum class Marca { Todos, Nenhum, Inverte };
+    void Pesquisa(bool umRegistroFinaliza);
+    void MarcaTodos(Marca marca);
+    void AjustaColunas();
+    lookup::CaseMode Modo() const;
+    bool AtivoVisivel() const { return !pnlAtivo->isHidden(); }
+
+    int modoPesquisa_ = 0;
+    std::string campoAtivo_;   // the result's own name of the active flag column
+    std::string campoSel_;     // the result's own name of the selection column
+    int colunasDados_ = 0;     // data columns shown
+};
+extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
