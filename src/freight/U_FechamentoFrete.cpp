@@ -1,0 +1,209 @@
+#include "freight/U_FechamentoFrete.h"
+
+#include <QHBoxLayout>
+
+#include "freight/U_FechamentoFreteDetalhe.h"
+#include "host/U_TALIX.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/TDBGrid.h"
+
+TF_FechamentoFrete* F_FechamentoFrete = nullptr;
+TF_FechamentoFreteDetalhe* F_FechamentoFreteDetalhe = nullptr;
+
+namespace {
+
+const char* const kSqlEmpresa[] = {
+    "select * from(",
+    "select codigo_empresa,",
+    "to_char(codigo_empresa,'09')||' - '||razao_social razao_social",
+    "from talix_fis.empresa",
+    "where TALIX.PERMISSAO_EMPRESA( empresa.codigo_empresa) = 1",
+    ") empresa order by razao_social",
+};
+
+const char* const kSqlOrdemCompra[] = {
+    "select * from (",
+    "SELECT oc.id_ordem_compra_gado ordem_compra,",
+    "oc.data_abate,",
+    "oc.data_fechamento_frete,",
+    "oc.id_entidade_proprietario,",
+    "pecuarista.nome nome_pecuarista,",
+    "CASE WHEN p.exibicao_assessor_recebimento = 'R' THEN assessor.nome ELSE assessor.fantasia END nome_assessor,",
+    "(SELECT COUNT(1) FROM talix_pec.recebimento_gado r WHERE r.id_ordem_compra_gado = oc.id_ordem_compra_gado) entregas,",
+    "(SELECT sum(r.valor_frete) FROM talix_pec.recebimento_gado r WHERE r.id_ordem_compra_gado = oc.id_ordem_compra_gado) valor_frete",
+    "FROM talix_pec.ordem_compra_gado oc",
+    "JOIN talix_ven.entidade pecuarista ON oc.id_entidade_proprietario = pecuarista.id_entidade",
+    "LEFT JOIN talix_ven.entidade assessor ON oc.id_entidade_acessor = assessor.id_entidade",
+    "JOIN talix_pec.parametro_ordem_compra_gado p ON p.codigo_empresa = oc.codigo_empresa",
+    "WHERE oc.tipo_frete               = 'C'",
+    "AND oc.codigo_empresa           = CASE WHEN :empresa = 0 THEN oc.codigo_empresa ELSE :empresa END",
+    "AND oc.data_abate               BETWEEN :data_inicial AND :data_final",
+    "AND exists (select 1 from talix_pec.recebimento_gado r where r.id_ordem_compra_gado = oc.id_ordem_compra_gado)",
+    "AND ((:situacao = 'A')",
+    "OR ((:situacao = 'P') AND (oc.data_fechamento_frete is null))",
+    "OR ((:situacao = 'F') AND (oc.data_fechamento_frete is not null))",
+    ")",
+    ") ordem_compra",
+};
+
+template <size_t N>
+void SetLines(TQuery* Query, const char* const (&Lines)[N]) {
+    Query->SQL().Clear();
+    for (const char* line : Lines) Query->SQL().Add(line);
+}
+
+// The red of closed orders, the same as the "Fechados" caption.
+const QColor kVermelho(255, 0, 0);
+
+}  // namespace
+
+TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner) {
+    setObjectName(QStringLiteral("F_FechamentoFrete"));
+    SetCaption(QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima"));
+    resize(865, 594);
+    b_imprime->setFixedWidth(0);
+    b_imprime->setVisible(false);
+    b_grafico->setFixedWidth(0);
+    b_grafico->setVisible(false);
+
+    Q_Empresa = new TQuery("Data_Base", this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    SetLines(Q_Empresa, kSqlEmpresa);
+    DS_Empresa = new TDataSource(this);
+    DS_Empresa->setObjectName(QStringLiteral("DS_Empresa"));
+    DS_Empresa->SetDataSet(Q_Empresa);
+
+    Q_Ordem_Compra = new TQuery("Data_Base", this);
+    Q_Ordem_Compra->setObjectName(QStringLiteral("Q_Ordem_Compra"));
+    SetLines(Q_Ordem_Compra, kSqlOrdemCompra);
+    Q_Ordem_Compra->ParamByName("empresa").SetDataType(ftFloat);
+    Q_Ordem_Compra->ParamByName("data_inicial").SetDataType(ftDateTime);
+    Q_Ordem_Compra->ParamByName("data_final").SetDataType(ftDateTime);
+    Q_Ordem_Compra->ParamByName("situacao").SetDataType(ftString);
+    Q_Ordem_Compra->ParamByName("situacao").SetAsString("P");
+    Q_Ordem_Compra->AfterOpen = [this](TDataSet* DataSet) { Q_Ordem_CompraAfterOpen(DataSet); };
+    DS_OrdemCompra = new TDataSource(this);
+    DS_OrdemCompra->setObjectName(QStringLiteral("DS_OrdemCompra"));
+    DS_OrdemCompra->SetDataSet(Q_Ordem_Compra);
+
+    auto* filtro = new QWidget(this);
+    filtro->setObjectName(QStringLiteral("Panel_Filtro"));
+    auto* linha = new QHBoxLayout(filtro);
+    linha->setContentsMargins(8, 6, 8, 6);
+    Label5 = new TLabel(filtro, QStringLiteral("Label5"), QStringLiteral("Empresa"));
+    DBLookupComboBox2 = new TDBLookupComboBox(filtro, QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->setMinimumWidth(300);
+    DBLookupComboBox2->SetListSource(DS_Empresa);
+    DBLookupComboBox2->SetKeyField(QStringLiteral("codigo_empresa"));
+    DBLookupComboBox2->SetListField(QStringLiteral("razao_social"));
+    Label1 = new TLabel(filtro, QStringLiteral("Label1"), QString::fromUtf8("Período"));
+    AdrockDateTimeEdit1 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit1"));
+    AdrockDateTimeEdit2 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit2"));
+    CheckBox1 = new TCheckBox(filtro, QStringLiteral("CheckBox1"), QStringLiteral("Pendentes"));
+    CheckBox1->SetChecked(true);
+    CheckBox3 = new TCheckBox(filtro, QStringLiteral("CheckBox3"), QStringLiteral("Fechados"));
+    CheckBox3->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
+    Label5->setBuddy(DBLookupComboBox2);
+    Label1->setBuddy(AdrockDateTimeEdit1);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label5, DBLookupComboBox2, Label1, AdrockDateTimeEdit1,
+                                                       AdrockDateTimeEdit2, CheckBox1, CheckBox3})
+        linha->addWidget(w);
+    linha->addStretch();
+    SetAlign(filtro, alTop);
+
+    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(DS_OrdemCompra);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->AddColumn(QStringLiteral("ordem_compra"), QStringLiteral("Ordem Compra"), 77);
+    DBGrid1->AddColumn(QStringLiteral("data_abate"), QStringLiteral("Data Abate"), 70);
+    DBGrid1->AddColumn(QStringLiteral("nome_pecuarista"), QStringLiteral("Pecuarista"), 283);
+    DBGrid1->AddColumn(QStringLiteral("nome_assessor"), QString::fromUtf8("Assessor Pecuário"), 245);
+    DBGrid1->AddColumn(QStringLiteral("entregas"), QStringLiteral("Entregas"), 50, Qt::AlignRight);
+    DBGrid1->AddColumn(QStringLiteral("valor_frete"), QStringLiteral("Valor Frete"), 71, Qt::AlignRight);
+    DBGrid1->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
+        DBGrid1DrawColumnCell(Row, Column, Style);
+    };
+    SetAlign(DBGrid1, alClient);
+
+    Connect(b_detalhe, &QToolButton::clicked, this, &TF_FechamentoFrete::b_detalheClick);
+    Connect(CheckBox1, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox1Click);
+    Connect(CheckBox3, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox3Click);
+    Connect(DBLookupComboBox2, &TDBLookupComboBox::closeUp, this, &TF_FechamentoFrete::DBLookupComboBox2CloseUp);
+    Connect(DBGrid1, &TDBGrid::dblClick, this, &TF_FechamentoFrete::DBGrid1DblClick);
+    ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
+}
+
+void TF_FechamentoFrete::FormCreate(QObject* Sender) {
+    TF_Consult_Form5::FormCreate(Sender);
+    F_FechamentoFreteDetalhe = TForm::Create<TF_FechamentoFreteDetalhe>(this);
+}
+
+void TF_FechamentoFrete::FormShow(QObject* Sender) {
+    TF_Consult_Form5::FormShow(Sender);
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    DBLookupComboBox2->SetKeyValue(EmpresaAtual());
+    AdrockDateTimeEdit1->SetDate(Date());
+    AdrockDateTimeEdit2->SetDate(Date());
+    B_Localiza->Click();
+}
+
+void TF_FechamentoFrete::FormDestroy(QObject* Sender) {
+    TF_Consult_Form5::FormDestroy(Sender);
+    delete F_FechamentoFreteDetalhe;
+    F_FechamentoFreteDetalhe = nullptr;
+}
+
+std::string TF_FechamentoFrete::Situacao() const {
+    if (CheckBox1->Checked() && CheckBox3->Checked()) return "A";
+    if (CheckBox1->Checked()) return "P";
+    if (CheckBox3->Checked()) return "F";
+    return "N";
+}
+
+void TF_FechamentoFrete::B_LocalizaClick(QObject* Sender) {
+    TF_Consult_Form5::B_LocalizaClick(Sender);
+    Q_Ordem_Compra->Close();
+    if (Q_Empresa->IsEmpty()) {  // the user may see no company at all
+        b_detalhe->setEnabled(false);
+        return;
+    }
+    Q_Ordem_Compra->ParamByName("empresa").SetAsFloat(Q_Empresa->FieldByName("codigo_empresa")->AsFloat());
+    for (auto [param, edit] : {std::pair{"data_inicial", AdrockDateTimeEdit1}, std::pair{"data_final", AdrockDateTimeEdit2}}) {
+        if (edit->IsEmpty())
+            Q_Ordem_Compra->ParamByName(param).Clear();  // an empty period lists nothing
+        else
+            Q_Ordem_Compra->ParamByName(param).SetAsDateTime(edit->Date());
+    }
+    Q_Ordem_Compra->ParamByName("situacao").SetAsString(Situacao());
+    Q_Ordem_Compra->Open();
+}
+
+void TF_FechamentoFrete::CheckBox1Click(QObject*) { B_Localiza->Click(); }
+
+void TF_FechamentoFrete::CheckBox3Click(QObject*) { B_Localiza->Click(); }
+
+void TF_FechamentoFrete::DBLookupComboBox2CloseUp(QObject*) { B_Localiza->Click(); }
+
+void TF_FechamentoFrete::Q_Ordem_CompraAfterOpen(TDataSet* DataSet) {
+    DataSet->FieldByName("valor_frete")->SetDisplayFormat("##,###,##0.00");
+    b_detalhe->setEnabled(!DataSet->IsEmpty());
+}
+
+void TF_FechamentoFrete::b_detalheClick(QObject*) { F_FechamentoFreteDetalhe->ShowModal(); }
+
+void TF_FechamentoFrete::DBGrid1DblClick(QObject*) { b_detalhe->Click(); }
+
+void TF_FechamentoFrete::DBGrid1DrawColumnCell(int Row, int, TCellStyle& Style) {
+    if (Style.Selected && Style.Focused) {
+        Style.Text = Qt::white;
+    } else if (!Q_Ordem_Compra->FieldByName("data_fechamento_frete")->ValueAt(Row).IsNull()) {
+        Style.Text = kVermelho;
+    }
+}
+
+void TF_FechamentoFrete::DBGrid1TitleClick(int Column) { CliqueTitulo(DBGrid1, Column); }

@@ -1,0 +1,224 @@
+#include "freight/U_FechamentoFreteDetalhe.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "freight/ReceiptRecord.h"
+#include "freight/U_FechamentoFrete.h"
+#include "platform/db/TDataSource.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TUpdateSQL.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/TDBGrid.h"
+
+namespace {
+
+const char* const kSqlUltimaCompra[] = {
+    "select * from (",
+    "SELECT /*PRG# 6759*/ oc.data_abate,",
+    "oc.id_ordem_compra_gado ordem_compra,",
+    "r.id_recebimento_gado entrega,",
+    "coalesce(r.km_negociado,0)+coalesce(r.km_negociado_terra,0) km_negociado,",
+    "r.valor_frete,",
+    "sum(i.quantidade) quantidade_cabeca",
+    "FROM talix_pec.recebimento_gado r",
+    "LEFT JOIN talix_pec.item_recebimento_gado i ON i.id_recebimento_gado = r.id_recebimento_gado",
+    "JOIN talix_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = r.id_ordem_compra_gado",
+    "JOIN talix_pec.pesagem_gado p ON p.id_pesagem_gado = r.id_pesagem_gado",
+    "WHERE r.id_entidade_proprietario = :id_entidade",
+    "AND oc.data_abate < :data",
+    "GROUP BY oc.data_abate,",
+    "oc.id_ordem_compra_gado,",
+    "r.id_recebimento_gado,",
+    "r.km_negociado,",
+    "r.km_negociado_terra,",
+    "r.valor_frete",
+    "ORDER BY oc.data_abate desc",
+    ") ultima_compra",
+};
+
+TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
+    auto* text = new TDBText(Parent, Name);
+    text->SetDataSource(Source);
+    text->SetDataField(Field);
+    text->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    return text;
+}
+
+}  // namespace
+
+TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_DetailGrid5(Owner) {
+    setObjectName(QStringLiteral("F_FechamentoFreteDetalhe"));
+    SetCaption(QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima Detalhes"));
+    resize(904, 489);
+
+    SpeedButton1 = new TSpeedButton(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("&Fechar Frete"),
+                                    QStringLiteral("Fechar Frete"));
+    SpeedButton1->setFixedWidth(120);
+    ToolBar1->Add(SpeedButton1);
+    B_Novo->setVisible(false);
+    B_Grava->setVisible(false);
+    Template_Separator1->setVisible(false);
+    PopupMenu1->Detach();  // no window-wide shortcut menu here
+
+    Q_Recebimento = new TQuery("Data_Base", this);
+    Q_Recebimento->setObjectName(QStringLiteral("Q_Recebimento"));
+    for (const auto& line : receipt_record::SelectLines()) Q_Recebimento->SQL().Add(line);
+    Q_Recebimento->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
+    Upd_Recebimento = new TUpdateSQL(this);
+    Upd_Recebimento->setObjectName(QStringLiteral("Upd_Recebimento"));
+    for (const auto& line : receipt_record::ModifyLines()) Upd_Recebimento->ModifySQL().Add(line);
+    Q_Recebimento->SetCachedUpdates(true);
+    Q_Recebimento->SetUpdateObject(Upd_Recebimento);
+    Q_Recebimento->AfterOpen = [this](TDataSet* DataSet) { Q_RecebimentoAfterOpen(DataSet); };
+    DS_Recebimento = new TDataSource(this);
+    DS_Recebimento->setObjectName(QStringLiteral("DS_Recebimento"));
+    DS_Recebimento->SetDataSet(Q_Recebimento);
+
+    Q_Ultima_Compra = new TQuery("Data_Base", this);
+    Q_Ultima_Compra->setObjectName(QStringLiteral("Q_Ultima_Compra"));
+    for (const char* line : kSqlUltimaCompra) Q_Ultima_Compra->SQL().Add(line);
+    Q_Ultima_Compra->ParamByName("id_entidade").SetDataType(ftFloat);
+    Q_Ultima_Compra->ParamByName("data").SetDataType(ftDateTime);
+    Q_Ultima_Compra->AfterOpen = [this](TDataSet* DataSet) { Q_Ultima_CompraAfterOpen(DataSet); };
+    DS_Ultima_Compra = new TDataSource(this);
+    DS_Ultima_Compra->setObjectName(QStringLiteral("DS_Ultima_Compra"));
+    DS_Ultima_Compra->SetDataSet(Q_Ultima_Compra);
+
+    // The header shows the list's current order.
+    TDataSource* ordem = Lista() ? Lista()->DS_OrdemCompra : nullptr;
+    auto* cabecalho = new QWidget(this);
+    cabecalho->setObjectName(QStringLiteral("Panel_Cabecalho"));
+    auto* grade = new QGridLayout(cabecalho);
+    Label1 = new TLabel(cabecalho, QStringLiteral("Label1"), QStringLiteral("Ordem de Compra"));
+    DBText1 = HeaderText(cabecalho, QStringLiteral("DBText1"), ordem, QStringLiteral("ordem_compra"));
+    Label2 = new TLabel(cabecalho, QStringLiteral("Label2"), QStringLiteral("Data Abate"));
+    DBText2 = HeaderText(cabecalho, QStringLiteral("DBText2"), ordem, QStringLiteral("data_abate"));
+    Label3 = new TLabel(cabecalho, QStringLiteral("Label3"), QStringLiteral("Pecuarista"));
+    DBText3 = HeaderText(cabecalho, QStringLiteral("DBText3"), ordem, QStringLiteral("nome_pecuarista"));
+    Label4 = new TLabel(cabecalho, QStringLiteral("Label4"), QString::fromUtf8("Assessor Pecuário"));
+    DBText4 = HeaderText(cabecalho, QStringLiteral("DBText4"), ordem, QStringLiteral("nome_assessor"));
+    grade->addWidget(Label1, 0, 0);
+    grade->addWidget(DBText1, 1, 0);
+    grade->addWidget(Label2, 0, 1);
+    grade->addWidget(DBText2, 1, 1);
+    grade->addWidget(Label3, 0, 2);
+    grade->addWidget(DBText3, 1, 2);
+    grade->addWidget(Label4, 0, 3);
+    grade->addWidget(DBText4, 1, 3);
+    grade->setColumnStretch(2, 1);
+    grade->setColumnStretch(3, 1);
+    SetAlign(cabecalho, alTop);
+
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    tbEscala = new QWidget(PageControl2);
+    tbEscala->setObjectName(QStringLiteral("tbEscala"));
+    auto* escala = new QHBoxLayout(tbEscala);
+    DBGrid2 = new TDBGrid(tbEscala, QStringLiteral("DBGrid2"));
+    DBGrid2->SetDataSource(DS_Recebimento);
+    DBGrid2->SetReadOnly(true);
+    DBGrid2->AddColumn(QStringLiteral("id_recebimento_gado"), QStringLiteral("Recebimento"), 70, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("placa_caminhao"), QStringLiteral("Placa"), 70);
+    DBGrid2->AddColumn(QStringLiteral("numero_gta"), QStringLiteral("GTA"), 64);
+    DBGrid2->AddColumn(QStringLiteral("numero_nota_fiscal_produtor"), QStringLiteral("N. Fiscal"), 64);
+    DBGrid2->AddColumn(QStringLiteral("quantidade_bovino"), QString::fromUtf8("Qtde Cabeças"), 73, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("propriedade_rural"), QStringLiteral("Propriedade Rural"), 250);
+    DBGrid2->AddColumn(QStringLiteral("sequencial_transportadora"), QStringLiteral("Transp."), 55, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("razao_social_transportadora"), QStringLiteral("Nome Transportadora"), 254);
+    DBGrid2->AddColumn(QStringLiteral("peso_liquido"), QString::fromUtf8("Peso Líquido"), 85, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("km_propriedade"), QStringLiteral("Km Propriedade"), 92, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("km_recebimento"), QStringLiteral("Km Recebimento"), 90, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("km_negociado_total"), QStringLiteral("Km Negociado"), 84, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("valor_frete"), QStringLiteral("Valor Frete"), 108, Qt::AlignRight);
+    PopupMenu2->AttachTo(DBGrid2);
+    Adiciona1->SetEnabled(false);
+    Exclui1->SetEnabled(false);
+    b_altera = new TSpeedButton(tbEscala, QStringLiteral("b_altera"), QString(), QStringLiteral("Altera Item do Recebimento"));
+    b_altera->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    b_altera->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b_altera->setFixedSize(32, 32);
+    escala->addWidget(DBGrid2);
+    escala->addWidget(b_altera, 0, Qt::AlignTop);
+    PageControl2->addTab(tbEscala, QStringLiteral("Acerto de Frete"));
+
+    tbRastreabilidade = new QWidget(PageControl2);
+    tbRastreabilidade->setObjectName(QStringLiteral("tbRastreabilidade"));
+    auto* rastreabilidade = new QVBoxLayout(tbRastreabilidade);
+    DBGrid1 = new TDBGrid(tbRastreabilidade, QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(DS_Ultima_Compra);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->AddColumn(QStringLiteral("data_abate"), QStringLiteral("Data"), 70);
+    DBGrid1->AddColumn(QStringLiteral("ordem_compra"), QStringLiteral("O.C."), 65, Qt::AlignRight);
+    DBGrid1->AddColumn(QStringLiteral("entrega"), QStringLiteral("Entrega"), 65, Qt::AlignRight);
+    DBGrid1->AddColumn(QStringLiteral("quantidade_cabeca"), QString::fromUtf8("Cabeças"), 73, Qt::AlignRight);
+    DBGrid1->AddColumn(QStringLiteral("km_negociado"), QStringLiteral("Km"), 73, Qt::AlignRight);
+    DBGrid1->AddColumn(QStringLiteral("valor_frete"), QStringLiteral("Frete"), 100, Qt::AlignRight);
+    rastreabilidade->addWidget(DBGrid1);
+    PageControl2->addTab(tbRastreabilidade, QString::fromUtf8("Últimas Compras"));
+    PageControl2->setCurrentIndex(0);
+    SetAlign(PageControl2, alClient);
+
+    Connect(b_altera, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_alteraClick);
+    Connect(DBGrid2, &TDBGrid::dblClick, this, &TF_FechamentoFreteDetalhe::b_alteraClick);
+    Connect(Modifica1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_alteraClick);
+    Connect(SpeedButton1, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::SpeedButton1Click);
+    ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
+    ConnectGuarded(DBGrid2, &TDBGrid::titleClick, this, [this](int Column) { DBGrid2TitleClick(Column); });
+}
+
+TF_FechamentoFrete* TF_FechamentoFreteDetalhe::Lista() const {
+    return qobject_cast<TF_FechamentoFrete*>(parent());
+}
+
+void TF_FechamentoFreteDetalhe::FormShow(QObject* Sender) {
+    TF_DetailGrid5::FormShow(Sender);
+    TQuery* ordem = Lista()->Q_Ordem_Compra;
+    Q_Ultima_Compra->Close();
+    Q_Ultima_Compra->ParamByName("id_entidade").SetAsFloat(ordem->FieldByName("id_entidade_proprietario")->AsFloat());
+    Q_Ultima_Compra->ParamByName("data").SetAsDateTime(ordem->FieldByName("data_abate")->AsDateTime());
+    Q_Ultima_Compra->Open();
+    Q_Recebimento->Close();
+    Q_Recebimento->ParamByName("id_ordem_compra_gado").SetAsFloat(ordem->FieldByName("ordem_compra")->AsFloat());
+    Q_Recebimento->Open();
+}
+
+void TF_FechamentoFreteDetalhe::Q_Ultima_CompraAfterOpen(TDataSet* DataSet) {
+    DataSet->FieldByName("valor_frete")->SetDisplayFormat("##,###,##0.00");
+    DataSet->FieldByName("km_negociado")->SetDisplayFormat("###,##0.000");
+}
+
+void TF_FechamentoFreteDetalhe::Q_RecebimentoAfterOpen(TDataSet* DataSet) {
+    for (const auto& f : receipt_record::DisplayFormats()) DataSet->FieldByName(f.Field)->SetDisplayFormat(f.Format);
+    if (DataSet->FieldByName("data_fechamento_frete")->IsNull()) {
+        SpeedButton1->SetCaption(QStringLiteral("&Fechar Frete"));
+        SpeedButton1->SetHint(QStringLiteral("Fechar Frete"));
+    } else {
+        SpeedButton1->SetCaption(QStringLiteral("&Desfaz Fechamento"));
+        SpeedButton1->SetHint(QStringLiteral("Desfaz Fechamento"));
+    }
+    const bool temRecebimento = !DataSet->IsEmpty();
+    b_altera->setEnabled(temRecebimento);
+    SpeedButton1->setEnabled(temRecebimento);
+}
+
+void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
+    // The receipt's freight item editor opens here once it exists.
+}
+
+void TF_FechamentoFreteDetalhe::SpeedButton1Click(QObject*) {
+    // Closing and reopening the order's freight comes with the re-authentication dialog.
+}
+
+void TF_FechamentoFreteDetalhe::B_SairClick(QObject* Sender) {
+    TQuery* ordem = Lista()->Q_Ordem_Compra;
+    ordem->Close();
+    ordem->Open();
+    TF_DetailGrid5::B_SairClick(Sender);
+}
+
+void TF_FechamentoFreteDetalhe::DBGrid1TitleClick(int Column) { CliqueTitulo(DBGrid1, Column); }
+
+void TF_FechamentoFreteDetalhe::DBGrid2TitleClick(int Column) { CliqueTitulo(DBGrid2, Column); }

@@ -1,0 +1,57 @@
+// Receipts of the purchase order selected in the freight closing list, with the owner's
+// previous purchases; holds the receipt freight record that the item editor edits.
+#pragma once
+
+#include "framework/C_DetailGrid5.h"
+
+class QTabWidget;
+class QWidget;
+class TDataSet;
+class TDataSource;
+class TDBGrid;
+class TDBText;
+class TF_FechamentoFrete;
+class TLabel;
+class TQuery;
+class TUpdateSQL;
+
+class TF_FechamentoFreteDetalhe : public TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    explicit TF_FechamentoFreteDetalhe(QWidget* Owner);
+
+    TSpeedButton* SpeedButton1;  // closes or reopens the order's freight
+    TLabel* Label1;
+    TDBText* DBText1;
+    TLabel* Label2;
+    TDBText* DBText2;
+    TLabel* Label3;
+    TDBText* DBText3;
+    TLabel* Label4;
+    TDBText* DBText4;
+    QTabWidget* PageControl2;
+    QWidget* tbEscala;
+    TDBGrid* DBGrid2;
+    TSpeedButton* b_altera;
+    QWidget* tbRastreabilidade;
+    TDBGrid* DBGrid1;
+
+    TQuery* Q_Recebimento;  // the receipt freight record
+    TUpdateSQL* Upd_Recebimento;
+    TDataSource* DS_Recebimento;
+    TQuery* Q_Ultima_Compra;
+    TDataSource* DS_Ultima_Compra;
+
+    void FormShow(QObject* Sender) override;
+    void B_SairClick(QObject* Sender) override;
+    void Q_Ultima_CompraAfterOpen(TDataSet* DataSet);
+    void Q_RecebimentoAfterOpen(TDataSet* DataSet);
+    void b_alteraClick(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void DBGrid1TitleClick(int Column);
+    void DBGrid2TitleClick(int Column);
+
+private:
+    // The list window that opened these receipts.
+    TF_FechamentoFrete* Lista() const;
+};
