@@ -69,6 +69,14 @@ public:
         const QString cabe = QFontMetricsF(Fonte, p_.device()).elidedText(Texto, Qt::ElideRight, r.width());
         p_.drawText(r, int(Alinhamento | Qt::AlignTop | Qt::TextSingleLine), cabe);
     }
+    // A column caption is never cut: one wider than its column starts at the column's left edge.
+    void Titulo(double X, double Y, double Largura, double Altura, const QFont& Fonte, Qt::Alignment Alinhamento,
+                const QString& Texto) {
+        p_.setFont(Fonte);
+        const QRectF r(Px(X), Px(Y), Px(Largura), Px(Altura));
+        if (QFontMetricsF(Fonte, p_.device()).horizontalAdvance(Texto) > r.width()) Alinhamento = Qt::AlignLeft;
+        p_.drawText(r, int(Alinhamento | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), Texto);
+    }
     void Linha(double X1, double Y, double X2) {
         p_.setPen(QPen(Qt::black, Px(0.25)));
         p_.drawLine(QPointF(Px(X1), Px(Y)), QPointF(Px(X2), Px(Y)));
@@ -188,7 +196,7 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
         pagina.Texto(18, 18, largura - 18, 5, Arial(9, false, true), Qt::AlignLeft, pplbPeriodo.Caption);
         pagina.Linha(0, 25, largura);
         for (const auto& c : kColunas) {
-            pagina.Texto(c.X, 28, c.Largura, 5, Arial(8), c.Alinhamento, QString::fromUtf8(c.Titulo));
+            pagina.Titulo(c.X, 28, c.Largura, 5, Arial(8), c.Alinhamento, QString::fromUtf8(c.Titulo));
         }
         pagina.Linha(0, 34, largura);
     };

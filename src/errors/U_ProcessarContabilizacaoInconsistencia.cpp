@@ -110,7 +110,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1->AddColumn(QStringLiteral("CHAVE"), QStringLiteral("Chave"), 69, Qt::AlignRight);
     cxGrid1->AddColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 126);
     cxGrid1->AddColumn(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 146);
-    cxGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 400);
+    cxGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 100);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);  // the description takes the rest
     cxGrid1Footer = new TRodapeGrade(this, QStringLiteral("cxGrid1Footer"), cxGrid1);
     cxGrid1Footer->SetContagem(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Total:,0"));

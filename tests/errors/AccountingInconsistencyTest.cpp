@@ -68,6 +68,7 @@ TEST_F(AccountingInconsistency, AFailedClosingShowsTheViewerAndThenEmptiesTheTab
         rowsShown = viewer->cxGrid1->model()->rowCount();
         caption = viewer->Caption();
         footer = viewer->cxGrid1Footer->Texto(QStringLiteral("CODIGO_EMPRESA"));
+        SaveScreenshot(*viewer, QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
         QTest::mouseClick(viewer->B_Sair, Qt::LeftButton);
     });
 

@@ -39,7 +39,10 @@ protected:
 
 TEST_F(ErrorWindow, AConstraintViolationShowsTheServersSentenceAndKeepsTheRawMessage) {
     Shown seen;
-    ExpectErrorWindow(seen, ClickOk);
+    ExpectErrorWindow(seen, [](TF_Erro& Erro) {
+        SaveScreenshot(Erro, QStringLiteral("F_Erro"));
+        ClickOk(Erro);
+    });
 
     AsAnEventHandler([&] { Execute(kFrotaInexistente); });
 
