@@ -43,8 +43,12 @@ Comparacao Predicado(const std::string& operador, const std::string& valor) {
     if (operador == "Contendo") return {"LIKE " + parametro, '%' + LikeLiteral(v) + '%'};
     if (operador == "Iniciado") return {"LIKE " + parametro, LikeLiteral(v) + '%'};
     if (operador == "Finalizado") return {"LIKE " + parametro, '%' + LikeLiteral(v)};
-    // Any other operator comes from the fixed list of the operator box.
-    return {operador + ' ' + parametro, v};
+    // Only the comparison operators of the operator box reach the statement; none selected
+    // leaves a line the server rejects.
+    static const char* const kComparacoes[] = {"=", "<", "<=", ">", ">=", "<>", ""};
+    for (const char* c : kComparacoes)
+        if (operador == c) return {operador + ' ' + parametro, v};
+    throw Exception("Operador de pesquisa desconhecido: " + operador);
 }
 
 LinhaFiltro MontaLinhaFiltro(const std::string& coluna, const std::string& operador, CaseMode modo,

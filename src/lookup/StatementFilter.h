@@ -31,6 +31,8 @@ struct Comparacao {
     std::string valor;  // e.g. "%D'AVILA%"
     bool operator==(const Comparacao&) const = default;
 };
+// operador: "Contendo", "Iniciado", "Finalizado" or a comparison of the operator list; any other
+// text is refused (Exception).
 Comparacao Predicado(const std::string& operador, const std::string& valor);
 
 // A whole filter line ("WHERE <column expression> <comparison>") and the value it binds.

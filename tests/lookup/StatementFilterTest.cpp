@@ -65,6 +65,12 @@ TEST(LookupFilterLine, EachOperatorAndCaseModeBindsTheTypedValue) {
     }
 }
 
+TEST(LookupFilterLine, OnlyTheOperatorsOfTheListReachTheStatement) {
+    EXPECT_THROW(Predicado("= 1 or 1 =", "x"), Exception);
+    EXPECT_THROW(Predicado("LIKE", "x"), Exception);
+    EXPECT_EQ(Predicado("", "x").texto, " :ValorPesquisa ") << "no operator selected: the server rejects the line";
+}
+
 TEST(LookupFilterLine, PredicadoTrimsBlanksAndControlCharacters) {
     EXPECT_EQ(Predicado("Contendo", "\t abc \r\n"), (Comparacao{"LIKE :ValorPesquisa ", "%abc%"}));
     EXPECT_EQ(Predicado(">=", " 5 "), (Comparacao{">= :ValorPesquisa ", "5"}));
