@@ -54,7 +54,7 @@ bool TFieldDataLink::Editing() const {
 
 bool TFieldDataLink::Edit() {
     TField* f = Field();
-    if (!f || f->ReadOnly()) return false;
+    if (!f || f->ReadOnly() || !f->DataSet()->CanModify()) return false;
     return dataSource_->Edit();
 }
 
@@ -65,7 +65,18 @@ TDBEdit::TDBEdit(QWidget* Parent, const QString& Name) : QLineEdit(Parent), link
     connect(&link_, &TFieldDataLink::changed, this, [this] { Refresh(); });
     connect(this, &QLineEdit::textEdited, this, [this] {
         Guard(this, [this] {
-            if (!link_.Edit()) {
+            // entering edit state notifies the controls; the text being typed must survive it
+            refreshing_ = true;
+            bool editable = false;
+            try {
+                editable = link_.Edit();
+            } catch (...) {
+                refreshing_ = false;
+                Reset();
+                throw;
+            }
+            refreshing_ = false;
+            if (!editable) {
                 Reset();  // nothing to write into: the typing is undone
                 return;
             }
@@ -80,7 +91,7 @@ void TDBEdit::Refresh() {
     refreshing_ = true;
     modified_ = false;
     TField* f = link_.Field();
-    const QString shown = !f ? QString() : hasFocus() && link_.Editing() ? Q(f->Text()) : Q(f->DisplayText());
+    const QString shown = !f ? QString() : focused_ && link_.Editing() ? Q(f->Text()) : Q(f->DisplayText());
     if (text() != shown) setText(shown);
     refreshing_ = false;
 }
@@ -109,6 +120,7 @@ void TDBEdit::UpdateRecord() {
 
 void TDBEdit::focusInEvent(QFocusEvent* Event) {
     QLineEdit::focusInEvent(Event);
+    focused_ = true;
     if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason) return;
     if (!modified_) Refresh();  // the editable text replaces the formatted one
     Guard(this, [this] {
@@ -118,6 +130,7 @@ void TDBEdit::focusInEvent(QFocusEvent* Event) {
 
 void TDBEdit::focusOutEvent(QFocusEvent* Event) {
     QLineEdit::focusOutEvent(Event);
+    focused_ = false;
     if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason) return;
     bool failed = true;
     Guard(this, [&] {
@@ -210,8 +223,9 @@ void TDBLookupComboBox::ShowCurrent() {
     if (refreshing_) return;
     refreshing_ = true;
     int index = -1;
-    if (TField* f = link_.Field()) {
-        const Variant v = f->AsVariant();
+    TField* f = link_.Field();
+    if (f || link_.FieldName().isEmpty()) {
+        const Variant v = f ? f->AsVariant() : unboundKey_;
         for (size_t i = 0; i < keys_.size(); ++i) {
             if (SameValue(keys_[i], v)) {
                 index = int(i);
@@ -228,8 +242,18 @@ Variant TDBLookupComboBox::KeyValue() const {
     return i >= 0 && size_t(i) < keys_.size() ? keys_[size_t(i)] : Variant::Null();
 }
 
+void TDBLookupComboBox::SetKeyValue(const Variant& Key) {
+    unboundKey_ = Key;
+    ShowCurrent();
+}
+
 void TDBLookupComboBox::Chosen(int Index) {
     if (refreshing_ || Index < 0 || size_t(Index) >= keys_.size()) return;
+    if (link_.FieldName().isEmpty()) {
+        unboundKey_ = keys_[size_t(Index)];
+        emit closeUp();
+        return;
+    }
     TField* f = link_.Field();
     if (!f || !link_.Edit()) {
         ShowCurrent();
@@ -264,3 +288,23 @@ void TDBCheckBox::Refresh() {
     setChecked(f && Q(f->AsString()).compare(ValueChecked, Qt::CaseInsensitive) == 0);
     refreshing_ = false;
 }
+
+// ---- TDateEdit ---------------------------------------------------------------------------
+
+TDateEdit::TDateEdit(QWidget* Parent, const QString& Name) : QLineEdit(Parent) {
+    setObjectName(Name);
+    setInputMask(QStringLiteral("99/99/9999;_"));
+}
+
+bool TDateEdit::IsEmpty() const {
+    for (QChar c : text()) {
+        if (c.isDigit()) return false;
+    }
+    return true;
+}
+
+TDateTime TDateEdit::Date() const { return StrToDate(S(text())); }
+
+void TDateEdit::SetDate(TDateTime Value) { setText(Q(DateToStr(Value))); }
+
+void TDateEdit::Clear() { clear(); }

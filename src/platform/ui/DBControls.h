@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include "platform/db/TDataSource.h"
+#include "platform/sys/SysUtils.h"
 #include "platform/ui/TApplication.h"
 
 // The binding shared by the controls: a data source and a field name.
@@ -76,6 +77,7 @@ protected:
     TFieldDataLink link_;
     bool modified_ = false;
     bool refreshing_ = false;
+    bool focused_ = false;  // Qt still reports the focus while it is leaving
 
 private:
     void Refresh();
@@ -124,8 +126,9 @@ public:
     void SetKeyField(const QString& Name);
     QString ListField() const { return listField_; }
     void SetListField(const QString& Name);
-    // The key of the row shown, or null.
+    // The key of the row shown, or null; without a data field the combo works unbound.
     Variant KeyValue() const;
+    void SetKeyValue(const Variant& Key);
 
 signals:
     void closeUp();  // the user chose a row (after it was written into the field)
@@ -141,7 +144,20 @@ private:
     QString keyField_;
     QString listField_;
     std::vector<Variant> keys_;
+    Variant unboundKey_;
     bool refreshing_ = false;
+};
+
+// An unbound date field with the mask "dd/mm/yyyy"; empty allowed.
+class TDateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TDateEdit(QWidget* Parent, const QString& Name);
+    bool IsEmpty() const;
+    // The typed date; EConvertError for an incomplete or impossible one.
+    TDateTime Date() const;
+    void SetDate(TDateTime Value);
+    void Clear();
 };
 
 // A check box writing ValueChecked or ValueUnchecked into its field.

@@ -4,6 +4,8 @@
 
 #include "platform/ui/Controls.h"
 
+TsiLangDispatcher* siLangDispatcher_Main = nullptr;
+
 TsiLangDispatcher::TsiLangDispatcher(QObject* Owner) : QObject(Owner) {}
 
 TsiLangDispatcher::~TsiLangDispatcher() = default;

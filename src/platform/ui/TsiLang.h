@@ -40,6 +40,9 @@ private:
     std::vector<QPointer<TsiLang>> linked_;
 };
 
+// The library's dispatcher, held by the session data module; none until it is created.
+extern TsiLangDispatcher* siLangDispatcher_Main;
+
 class TsiLang : public QObject {
     Q_OBJECT
 public:

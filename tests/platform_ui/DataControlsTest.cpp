@@ -1,0 +1,157 @@
+// Data-aware controls on a real table: what they show, what they write on leaving, and how
+// a refused value keeps the focus.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TQuery.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TForm.h"
+#include "platform_ui/DataBaseFixture.h"
+#include "platform_ui/ScriptedUi.h"
+
+using namespace talix::test;
+
+namespace {
+
+class DataControls : public DataBaseFixture {
+protected:
+    DataControls() {
+        db_.exec("create table frete (id integer primary key, nome text, km numeric, chegada timestamp);"
+                 "insert into frete values (1, 'Alfa', 1234.5, '2024-03-05'), (2, 'Beta', 10, null),"
+                 " (3, 'Gama', null, null);");
+        query.SQL().SetText("select id, nome, km, chegada from frete order by id");
+        query.SetCachedUpdates(true);  // editable rows, as the windows' queries are
+        source.SetDataSet(&query);
+        query.Open();
+        query.FieldByName("km")->SetDisplayFormat("###,##0.000");
+        form.resize(400, 300);
+        edit1 = new TDBEdit(&form, "DBEdit1");
+        edit1->setGeometry(10, 10, 100, 20);
+        edit1->SetDataSource(&source);
+        edit1->SetDataField("km");
+        edit2 = new TDBEdit(&form, "DBEdit2");
+        edit2->setGeometry(10, 40, 100, 20);
+        edit2->SetDataSource(&source);
+        edit2->SetDataField("nome");
+        date = new TDBDateEdit(&form, "DateEdit1");
+        date->setGeometry(10, 70, 100, 20);
+        date->SetDataSource(&source);
+        date->SetDataField("chegada");
+        ShowActive(&form);
+    }
+
+    ScriptedUi ui;
+    TQuery query{"Data_Base"};
+    TDataSource source;
+    TForm form{nullptr};
+    TDBEdit* edit1;
+    TDBEdit* edit2;
+    TDBDateEdit* date;
+};
+
+}  // namespace
+
+TEST_F(DataControls, EditShowsFormattedValueAndWritesTypedTextOnExit) {
+    query.First();
+    FocusOn(edit2);
+    EXPECT_EQ(edit1->text().toStdString(), query.FieldByName("km")->DisplayText())
+        << "an unfocused box shows the display text";
+    FocusOn(edit1);
+    EXPECT_EQ(edit1->text().toStdString(), query.FieldByName("km")->Text());
+    edit1->selectAll();
+    Type("77,25");
+    EXPECT_EQ(query.State(), dsEdit) << "typing puts the record into editing";
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit2);
+    EXPECT_DOUBLE_EQ(query.FieldByName("km")->AsFloat(), 77.25);
+}
+
+TEST_F(DataControls, RefusedTextKeepsTheFocusAndShowsTheError) {
+    query.First();
+    FocusOn(edit1);
+    edit1->selectAll();
+    Type("abc");
+    ui.Answer(mrOk);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit1) << "a value that is no number let the focus go";
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Last().Kind, mtError);
+    EXPECT_DOUBLE_EQ(query.FieldByName("km")->AsFloat(), 1234.5);
+}
+
+TEST_F(DataControls, ExitStepThatAbortsKeepsTheFocusSilently) {
+    query.First();
+    int exits = 0;
+    edit2->OnExit = [&](QObject* sender) {
+        ++exits;
+        EXPECT_EQ(sender, edit2);
+        if (query.FieldByName("nome")->AsString().empty()) Abort();
+    };
+    FocusOn(edit2);
+    edit2->selectAll();
+    QTest::keyClick(edit2, Qt::Key_Delete);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit2);
+    EXPECT_TRUE(ui.Shown().empty());
+    Type("Delta");
+    Press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), edit2);
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(query.FieldByName("nome")->AsString(), "Delta");
+}
+
+TEST_F(DataControls, DateFieldTakesMaskedDateAndEmptyMeansNull) {
+    query.First();
+    FocusOn(date);
+    EXPECT_EQ(date->text(), "05/03/2024");
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(query.FieldByName("chegada")->IsNull()) << "an empty date field must clear the date";
+    query.Next();
+    FocusOn(date);
+    date->home(false);
+    Type("01022025");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QString::fromStdString(query.FieldByName("chegada")->Text()), "01/02/2025");
+}
+
+TEST_F(DataControls, GridFollowsTheDatasetAndDrawsCellsThroughItsHook) {
+    auto* grid = new TDBGrid(&form, "DBGrid1");
+    grid->setGeometry(120, 10, 260, 200);
+    grid->AddColumn("id", "Código", 50, Qt::AlignRight);
+    grid->AddColumn("nome", "Nome", 120);
+    grid->AddColumn("km", "Km", 60, Qt::AlignRight);
+    grid->OnDrawColumnCell = [&](int row, int, TCellStyle& style) {
+        if (query.Fields(0)->ValueAt(row).AsInteger() == 2) style.Text = Qt::red;
+    };
+    grid->SetDataSource(&source);
+    QAbstractItemModel* m = grid->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(grid->columnWidth(1), 120);
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), "Beta");
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m->data(m->index(0, 1), Qt::ForegroundRole).isValid());
+
+    query.Last();
+    EXPECT_EQ(grid->currentIndex().row(), 2) << "the grid did not follow the dataset";
+    grid->setCurrentIndex(m->index(0, 0));
+    EXPECT_EQ(query.RecNo(), 1) << "the dataset did not follow the grid";
+
+    grid->SetSelectedIndex(1);
+    grid->SelectNextColumn();
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    grid->SelectNextColumn();
+    EXPECT_EQ(grid->SelectedIndex(), 0) << "from the last column Enter goes back to the first";
+
+    int titles = -1;
+    QObject::connect(grid, &TDBGrid::titleClick, [&](int c) { titles = c; });
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->columnViewportPosition(2) + 5, 5));
+    EXPECT_EQ(titles, 2);
+}

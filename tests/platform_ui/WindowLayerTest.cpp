@@ -1,0 +1,231 @@
+// The event guard, the dialog seam, menu shortcuts and key preview, the control operations
+// and the language tables, on real widgets.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TsiLang.h"
+#include "platform_ui/ScriptedUi.h"
+
+using namespace talix::test;
+
+namespace {
+
+// A window with a button whose click handler does whatever the test asks.
+class ProbeForm : public TForm {
+public:
+    explicit ProbeForm(QWidget* owner) : TForm(owner) {
+        setObjectName("F_Probe");
+        resize(300, 200);
+        Button = new TSpeedButton(this, "B_Probe", "&Probe", "probe");
+        Edit1 = new QLineEdit(this);
+        Edit1->setObjectName("Edit1");
+        Edit1->setGeometry(10, 40, 100, 20);
+        Edit2 = new QLineEdit(this);
+        Edit2->setObjectName("Edit2");
+        Edit2->setGeometry(10, 70, 100, 20);
+        Connect(Button, &QToolButton::clicked, this, &ProbeForm::ButtonClick);
+    }
+    void ButtonClick(QObject*) {
+        ++clicks;
+        if (action) action();
+    }
+    std::function<void()> action;
+    int clicks = 0;
+    TSpeedButton* Button;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+};
+
+struct HandlerReset {
+    ~HandlerReset() { Application->OnException = nullptr; }
+};
+
+}  // namespace
+
+TEST(EventGuard, ExceptionInClickReachesHandlerAndWindowStaysOpen) {
+    ScriptedUi ui;
+    HandlerReset reset;
+    std::vector<std::string> seen;
+    Application->OnException = [&](QObject* sender, const Exception& e) {
+        seen.push_back(e.Message());
+        EXPECT_EQ(sender->objectName(), "B_Probe");
+    };
+    ProbeForm form(nullptr);
+    ShowActive(&form);
+    form.action = [] { throw Exception("falhou"); };
+    QTest::mouseClick(form.Button, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 1u) << "the handler did not receive the click's error";
+    EXPECT_EQ(seen[0], "falhou");
+    EXPECT_TRUE(form.isVisible()) << "the window closed after an error in a handler";
+    EXPECT_TRUE(ui.Shown().empty());
+
+    form.action = [] { Abort(); };
+    QTest::mouseClick(form.Button, Qt::LeftButton);
+    EXPECT_EQ(seen.size(), 1u) << "the silent abort reached the exception handler";
+    EXPECT_TRUE(ui.Shown().empty()) << "the silent abort showed a box";
+    EXPECT_EQ(form.clicks, 2);
+}
+
+TEST(EventGuard, WithoutHandlerShowsPlainErrorBoxAndForeignExceptionsToo) {
+    ScriptedUi ui;
+    ProbeForm form(nullptr);
+    ShowActive(&form);
+    form.action = [] { throw std::runtime_error("disk on fire"); };
+    ui.Answer(mrOk);
+    form.Button->Click();
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Last().Text, "disk on fire");
+    EXPECT_EQ(ui.Last().Kind, mtError);
+    EXPECT_EQ(ui.Last().Buttons, TMsgDlgButtons(mbOK));
+}
+
+TEST(DialogSeam, ScriptedAnswersAreReturnedAndRecorded) {
+    ScriptedUi ui;
+    ui.Answer(mrYes);
+    ui.Answer(mrNo);
+    ui.Answer(IDYES);
+    EXPECT_EQ(MessageDlg("Excluir?", mtConfirmation, mbYesNo), 6);
+    EXPECT_EQ(MessageDlg("Gravar?", mtConfirmation, mbYesNoCancel), 7);
+    EXPECT_EQ(Application->MessageBox("Texto", "Titulo", MB_YESNO | MB_ICONQUESTION), IDYES);
+    ASSERT_EQ(ui.Shown().size(), 3u);
+    EXPECT_EQ(ui.Shown()[1].Buttons, TMsgDlgButtons(mbYesNoCancel));
+    EXPECT_EQ(ui.Shown()[2].Caption, "Titulo");
+    EXPECT_EQ(ui.Shown()[2].Kind, mtConfirmation);
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+TEST(DialogSeam, UnscriptedBoxAndModalEndTheOperationInsteadOfBlocking) {
+    TDialogScript script;  // records without failing this test
+    EXPECT_THROW(MessageDlg("sem resposta", mtWarning, mbOK), EAbort);
+    ProbeForm form(nullptr);
+    EXPECT_THROW(form.ShowModal(), EAbort);
+    ASSERT_EQ(script.Unscripted().size(), 2u);
+    EXPECT_TRUE(script.Unscripted()[0].contains("sem resposta"));
+    EXPECT_TRUE(script.Unscripted()[1].contains("F_Probe"));
+}
+
+TEST(DialogSeam, ModalWindowIsDrivenAndReturnsItsResult) {
+    ScriptedUi ui;
+    ProbeForm form(nullptr);
+    form.action = [&] { form.SetModalResult(mrOk); };
+    ui.OnModal([&](QDialog& w) {
+        EXPECT_EQ(&w, &form);
+        EXPECT_TRUE(form.isVisible());
+        QTest::mouseClick(form.Button, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(FormClosing, OnCloseMayRefuseAndTitleBarGoesTheSameWay) {
+    ScriptedUi ui;
+    ProbeForm form(nullptr);
+    bool refuse = true;
+    form.OnClose = [&](QObject*, TCloseAction& a) {
+        if (refuse) a = caNone;
+    };
+    ShowActive(&form);
+    EXPECT_FALSE(form.Close());
+    form.close();  // the title-bar button
+    EXPECT_TRUE(form.isVisible());
+    refuse = false;
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(MenuShortcuts, InnerCarrierWinsAndDisabledItemsDoNothing) {
+    ScriptedUi ui;
+    ProbeForm form(nullptr);
+    auto* windowMenu = new TPopupMenu(&form, "PopupMenu1");
+    TMenuItem* ok = windowMenu->Add("OK1", "OK", QKeySequence(Qt::Key_Return));
+    TMenuItem* sair = windowMenu->Add("Sair1", "&Sair", QKeySequence(Qt::Key_Escape));
+    windowMenu->AttachTo(&form);
+    auto* fieldMenu = new TPopupMenu(&form, "PopupMenu2");
+    TMenuItem* localizar = fieldMenu->Add("Localizar1", "Localizar", QKeySequence(Qt::Key_Return));
+    fieldMenu->AttachTo(form.Edit1);
+    std::vector<std::string> ran;
+    ConnectGuarded(ok, &QAction::triggered, &form, [&](bool) { ran.push_back("OK"); });
+    ConnectGuarded(sair, &QAction::triggered, &form, [&](bool) { ran.push_back("Sair"); });
+    ConnectGuarded(localizar, &QAction::triggered, &form, [&](bool) { ran.push_back("Localizar"); });
+    ShowActive(&form);
+
+    FocusOn(form.Edit1);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Escape);  // the field's menu has no Escape: the window's menu takes it
+    FocusOn(form.Edit2);
+    Press(Qt::Key_Enter);  // keypad Enter acts as Enter
+    sair->setEnabled(false);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(ran, (std::vector<std::string>{"Localizar", "Sair", "OK"}));
+    EXPECT_EQ(sair->Caption(), "&Sair");
+}
+
+TEST(KeyPreview, WindowSeesKeysFirstAndMaySwallowThem) {
+    ScriptedUi ui;
+    ProbeForm form(nullptr);
+    std::vector<int> pressed;
+    form.OnKeyPress = [&](QObject*, QChar& key) {
+        pressed.push_back(key.unicode());
+        if (key == QChar('x')) key = QChar();
+    };
+    ShowActive(&form);
+    FocusOn(form.Edit1);
+    Type("axb");
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(pressed.empty()) << "key preview is off by default";
+    form.SetKeyPreview(true);
+    Type("axb");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(form.Edit1->text(), "axbab");
+    EXPECT_EQ(pressed, (std::vector<int>{'a', 'x', 'b', '\r'}));
+}
+
+TEST(ControlOperations, OpenCloseGreyAndVisibility) {
+    QLineEdit edit;
+    Ctl::Close(&edit);
+    EXPECT_FALSE(edit.isEnabled());
+    EXPECT_EQ(Ctl::Color(&edit), clBtnFace);
+    Ctl::Enable(&edit);
+    EXPECT_TRUE(edit.isEnabled());
+    EXPECT_EQ(Ctl::Color(&edit), clBtnFace) << "enable alone must keep the colour";
+    Ctl::Open(&edit);
+    EXPECT_EQ(Ctl::Color(&edit), clWindow);
+    Ctl::Disable(&edit);
+    EXPECT_EQ(Ctl::Color(&edit), clWindow) << "disable alone must keep the colour";
+    Ctl::Grey(&edit);
+    EXPECT_FALSE(edit.isEnabled());
+    EXPECT_EQ(Ctl::Color(&edit), clBtnFace);
+    Ctl::Hide(&edit);
+    EXPECT_TRUE(edit.isHidden());
+    Ctl::Show(&edit);
+    EXPECT_FALSE(edit.isHidden());
+}
+
+TEST(LanguageTables, ActiveLanguageSwitchesTextsAndEmptyCellsKeepPortuguese) {
+    TsiLangDispatcher dispatcher;
+    ProbeForm form(nullptr);
+    auto* menu = new TPopupMenu(&form, "PopupMenu1");
+    TMenuItem* novo1 = menu->Add("Novo1", "&Novo", QKeySequence(Qt::Key_Insert));
+    auto* table = new TsiLang(&form, "siLang_F_Probe");
+    table->AddCaption("B_Probe", {"&Grava", "", ""});
+    table->AddCaption("Novo1", {"&Novo", "&Nuevo", "&New"});
+    table->AddHint("B_Probe", {"Gravar", "", "Save"});
+    table->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", ""});
+    table->SetLangDispatcher(&dispatcher);
+
+    dispatcher.SetActiveLanguage(2);
+    EXPECT_EQ(novo1->Caption(), "&Nuevo");
+    EXPECT_EQ(form.Button->Caption(), "&Grava");
+    EXPECT_EQ(table->GetTextOrDefault("IDS_0"), "Desea borrar el registro?");
+    dispatcher.SetActiveLanguage(3);
+    EXPECT_EQ(novo1->Caption(), "&New");
+    EXPECT_EQ(form.Button->Hint(), "Save");
+    EXPECT_EQ(table->GetTextOrDefault("IDS_0"), "Deseja excluir registro?");
+    dispatcher.SetActiveLanguage(7);
+    EXPECT_EQ(dispatcher.ActiveLanguage(), 1);
+    EXPECT_EQ(novo1->Caption(), "&Novo");
+}
