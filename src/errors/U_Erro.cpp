@@ -1,7 +1,6 @@
 #include "errors/U_Erro.h"
 
 #include <exception>
-#include <memory>
 
 #include <QClipboard>
 #include <QGuiApplication>

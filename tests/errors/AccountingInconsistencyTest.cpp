@@ -89,11 +89,19 @@ TEST_F(AccountingInconsistency, AFailedClosingShowsTheViewerAndThenEmptiesTheTab
 TEST_F(AccountingInconsistency, TheAccountingPathKeepsTheTextsOfTheLastOrdinaryError) {
     script_.OnModal([](QDialog& Window) { qobject_cast<TF_Erro*>(&Window)->SpeedButton1->click(); });
     AsAnEventHandler([] { throw Exception("Ordem de compra 9 não encontrada."); });
-    script_.OnModal([](QDialog& Window) { qobject_cast<TForm*>(&Window)->Close(); });
+    bool closedByEscape = false;
+    script_.OnModal([&](QDialog& Window) {
+        auto* viewer = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(&Window);
+        ASSERT_NE(viewer, nullptr);
+        viewer->cxGrid1->setFocus();
+        QTest::keyClick(viewer->cxGrid1, Qt::Key_Escape);
+        closedByEscape = !viewer->isVisible();
+    });
 
     AsAnEventHandler([&] { Execute("CALL pkg_ordem_compra_gado.fechar_frete(1005)"); });
 
     EXPECT_EQ(script_.ModalCount(), 2);
+    EXPECT_TRUE(closedByEscape);
     EXPECT_EQ(F_Erro->sMensagemTecnica, "Ordem de compra 9 não encontrada.");
     EXPECT_EQ(F_Erro->Memo1->toPlainText().toStdString(), "Ordem de compra 9 não encontrada.");
 }
