@@ -36,4 +36,15 @@ void HostSession::WriteSessionRows(int language, int company) {
     }
 }
 
+void HostSession::SelectCompany(int company) {
+    const std::string value = std::to_string(company);
+    const char* values[] = {value.c_str()};
+    PGresult* r = PQexecParams(conn_.get(), "call pkg_talix.set_empresa($1::double precision)", 1, nullptr, values,
+                               nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    std::string error = PQresultErrorMessage(r);
+    PQclear(r);
+    if (!ok) throw HostError("Cannot select the company: " + error);
+}
+
 }  // namespace host

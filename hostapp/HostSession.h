@@ -30,6 +30,8 @@ public:
     // Writes LANGUAGE, DEFAULT COMPANY and the connection settings (never the password)
     // as the library's session rows.
     void WriteSessionRows(int language, int company);
+    // Makes `company` the current company of the host's session, as the Talix host does at login.
+    void SelectCompany(int company);
 
 private:
     struct Finish {

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     try {
         const host::HostOptions options = ParseOptions(app);
         host::HostSession session(options.conninfo);
+        session.SelectCompany(options.company);
         session.WriteSessionRows(options.language, options.company);
         {
             Library plugin(options.library);

@@ -147,6 +147,7 @@ void TF_FechamentoFrete::FormShow(QObject* Sender) {
     Q_Empresa->Close();
     Q_Empresa->Open();
     DBLookupComboBox2->SetKeyValue(EmpresaAtual());
+    SincronizaEmpresa();
     AdrockDateTimeEdit1->SetDate(Date());
     AdrockDateTimeEdit2->SetDate(Date());
     B_Localiza->Click();
@@ -187,7 +188,15 @@ void TF_FechamentoFrete::CheckBox1Click(QObject*) { B_Localiza->Click(); }
 
 void TF_FechamentoFrete::CheckBox3Click(QObject*) { B_Localiza->Click(); }
 
-void TF_FechamentoFrete::DBLookupComboBox2CloseUp(QObject*) { B_Localiza->Click(); }
+void TF_FechamentoFrete::DBLookupComboBox2CloseUp(QObject*) {
+    SincronizaEmpresa();
+    B_Localiza->Click();
+}
+
+void TF_FechamentoFrete::SincronizaEmpresa() {
+    const Variant empresa = DBLookupComboBox2->KeyValue();
+    if (!empresa.IsNull()) Q_Empresa->Locate("codigo_empresa", empresa);
+}
 
 void TF_FechamentoFrete::Q_Ordem_CompraAfterOpen(TDataSet* DataSet) {
     DataSet->FieldByName("valor_frete")->SetDisplayFormat("##,###,##0.00");
@@ -196,7 +205,9 @@ void TF_FechamentoFrete::Q_Ordem_CompraAfterOpen(TDataSet* DataSet) {
 
 void TF_FechamentoFrete::b_detalheClick(QObject*) { F_FechamentoFreteDetalhe->ShowModal(); }
 
-void TF_FechamentoFrete::DBGrid1DblClick(QObject*) { b_detalhe->Click(); }
+void TF_FechamentoFrete::DBGrid1DblClick(QObject*) {
+    if (b_detalhe->isEnabled()) b_detalhe->Click();  // an empty list has no order to open
+}
 
 void TF_FechamentoFrete::DBGrid1DrawColumnCell(int Row, int, TCellStyle& Style) {
     if (Style.Selected && Style.Focused) {

@@ -49,6 +49,8 @@ public:
     void DBGrid1TitleClick(int Column);
 
 private:
+    // The company chosen in the box becomes the current row of Q_Empresa.
+    void SincronizaEmpresa();
     // Pendentes only "P", Fechados only "F", both "A", neither "N" (lists nothing).
     std::string Situacao() const;
 };

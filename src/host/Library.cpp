@@ -16,6 +16,7 @@
 #include "platform/sys/SysUtils.h"
 #include "platform/sys/TStrings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyDispatch.h"
 #include "platform/ui/TApplication.h"
 
 namespace library {
@@ -62,6 +63,7 @@ void Unload() {
     Application->OnException = nullptr;
     delete applicationWindow;
     applicationWindow = nullptr;
+    RemoveKeyDispatch();
     F_PesquisaGlobal5Report = nullptr;
     F_FechamentoFrete = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/KeyDispatch.h"
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -52,11 +54,17 @@ public:
 
 }  // namespace
 
+namespace {
+// Owned by the application object; a library unloaded before it takes the filter away first.
+QPointer<KeyDispatchFilter> keyDispatchFilter;
+}  // namespace
+
 void InstallKeyDispatch() {
-    static KeyDispatchFilter* filter = nullptr;
-    if (!filter && qApp) {
-        filter = new KeyDispatchFilter;
-        filter->setParent(qApp);
-        qApp->installEventFilter(filter);
+    if (!keyDispatchFilter && qApp) {
+        keyDispatchFilter = new KeyDispatchFilter;
+        keyDispatchFilter->setParent(qApp);
+        qApp->installEventFilter(keyDispatchFilter);
     }
 }
+
+void RemoveKeyDispatch() { delete keyDispatchFilter.data(); }

@@ -3,3 +3,5 @@
 #pragma once
 
 void InstallKeyDispatch();
+// Takes the filter away again (before the code that made it is unloaded).
+void RemoveKeyDispatch();
