@@ -110,6 +110,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     grade->addWidget(DBText4, 1, 3);
     grade->setColumnStretch(2, 1);
     grade->setColumnStretch(3, 1);
+    grade->setContentsMargins(8, 4, 8, 4);
+    cabecalho->setFixedHeight(grade->sizeHint().height());
     SetAlign(cabecalho, alTop);
 
     PageControl2 = new QTabWidget(this);

@@ -1,0 +1,77 @@
+// Renders the freight closing windows on a live database to PNG files, for the README and for
+// review: the list of today's orders, the list with closed orders in red, and the receipts of
+// an order. Usage: talix_demo_screenshots <output folder> [conninfo]
+// The connection comes from the conninfo or the PG* environment (the demo user's password
+// included); the session company is 1.
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+
+#include "HostSession.h"
+#include "freight/U_FechamentoFrete.h"
+#include "freight/U_FechamentoFreteDetalhe.h"
+#include "host/Library.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DBControls.h"
+
+namespace {
+
+bool Save(QWidget* window, const QDir& out, const QString& name) {
+    QApplication::processEvents();
+    const QString path = out.filePath(name + ".png");
+    if (!window->grab().save(path, "PNG")) return false;
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder> [conninfo]\n", argv[0]);
+        return 2;
+    }
+    try {
+        const QDir out(QString::fromLocal8Bit(argv[1]));
+        QDir().mkpath(out.path());
+        host::HostSession session(argc > 2 ? argv[2] : "");
+        session.SelectCompany(1);
+        session.WriteSessionRows(1, 1);
+        library::Startup();
+        DBSync(nullptr, session.Handle(), nullptr);
+
+        bool ok = true;
+        {
+            F_FechamentoFrete = TForm::Create<TF_FechamentoFrete>(library::ApplicationWindow());
+            std::unique_ptr<TF_FechamentoFrete> list(F_FechamentoFrete);
+            list->show();
+            ok &= Save(list.get(), out, "F_FechamentoFrete");
+
+            list->CheckBox3->click();
+            list->AdrockDateTimeEdit1->SetDate(Date() - 30);
+            list->B_Localiza->Click();
+            ok &= Save(list.get(), out, "F_FechamentoFrete_fechados");
+
+            list->Q_Ordem_Compra->Locate("ordem_compra", Variant(1001.0));
+            F_FechamentoFreteDetalhe->show();
+            ok &= Save(F_FechamentoFreteDetalhe, out, "F_FechamentoFreteDetalhe");
+            F_FechamentoFreteDetalhe->PageControl2->setCurrentIndex(1);
+            ok &= Save(F_FechamentoFreteDetalhe, out, "F_FechamentoFreteDetalhe_ultimas_compras");
+            F_FechamentoFreteDetalhe->hide();
+        }
+        F_FechamentoFrete = nullptr;
+        LibExit();
+        library::Unload();
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "talix_demo_screenshots: %s\n", e.what());
+        return 1;
+    }
+}
