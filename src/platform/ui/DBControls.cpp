@@ -91,7 +91,9 @@ void TDBEdit::Refresh() {
     refreshing_ = true;
     modified_ = false;
     TField* f = link_.Field();
-    const QString shown = !f ? QString() : focused_ && link_.Editing() ? Q(f->Text()) : Q(f->DisplayText());
+    // a focused box that can write shows the editable text, any other the formatted one
+    const bool editable = f && !f->ReadOnly() && f->DataSet()->CanModify();
+    const QString shown = !f ? QString() : focused_ && editable ? Q(f->Text()) : Q(f->DisplayText());
     if (text() != shown) setText(shown);
     refreshing_ = false;
 }
