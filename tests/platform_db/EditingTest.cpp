@@ -199,3 +199,12 @@ TEST_F(EditingTest, ADataSourcePassesTheNotificationsOn) {
 }
 
 }  // namespace
+
+TEST_F(EditingTest, ARowBeingInsertedIsPendingOnlyOnceItIsPosted) {
+    q.Insert();
+    EXPECT_FALSE(q.UpdatesPending()) << "a fresh, unposted row would make closing ask about nothing";
+    q.FieldByName("id")->SetAsFloat(50);
+    EXPECT_FALSE(q.UpdatesPending());
+    q.Post();
+    EXPECT_TRUE(q.UpdatesPending());
+}

@@ -621,8 +621,11 @@ void TDataSet::SetCachedUpdates(bool value) {
 
 bool TDataSet::UpdatesPending() const {
     if (!deleted_.empty()) return true;
-    return std::any_of(records_.begin(), records_.end(),
-                       [](const Record& r) { return r.overlay && r.overlay->status != usUnmodified; });
+    // A row still being inserted is not in the cache until it is posted.
+    const Record* inserting = state_ == dsInsert ? &records_[static_cast<size_t>(editRow_)] : nullptr;
+    return std::any_of(records_.begin(), records_.end(), [inserting](const Record& r) {
+        return &r != inserting && r.overlay && r.overlay->status != usUnmodified;
+    });
 }
 
 void TDataSet::ApplyRecord(const Record& rec, TUpdateKind kind) {
