@@ -1,6 +1,7 @@
 #include "framework/C_Global_Form5.h"
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/TStrings.h"
 #include "platform/ui/TDBGrid.h"
@@ -73,10 +74,13 @@ void OrdenaGridPorTitulo(TDBGrid* Grid, int Column) {
     TWaitCursor wait;
     auto* query = qobject_cast<TQuery*>(Grid->DataSet());
     if (!query) return;
-    const QString field = Column >= 0 && size_t(Column) < Grid->Columns().size()
-                              ? Grid->Columns()[size_t(Column)].FieldName
-                              : QString();
-    if (field.isEmpty()) return;
-    ReescreveOrdenacao(query->SQL(), field.toStdString());
+    // The quoted name must match the result column exactly, so the field's own name is used.
+    const TField* column = Grid->ColumnField(Column);
+    const std::string field = column ? column->FieldName()
+                              : Column >= 0 && size_t(Column) < Grid->Columns().size()
+                                  ? Grid->Columns()[size_t(Column)].FieldName.toStdString()
+                                  : std::string();
+    if (field.empty()) return;
+    ReescreveOrdenacao(query->SQL(), field);
     query->Open();
 }

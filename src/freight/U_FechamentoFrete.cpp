@@ -118,6 +118,7 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS_OrdemCompra);
     DBGrid1->SetReadOnly(true);
+    DBGrid1->SetTitleAlignment(Qt::AlignCenter);
     DBGrid1->AddColumn(QStringLiteral("ordem_compra"), QStringLiteral("Ordem Compra"), 77);
     DBGrid1->AddColumn(QStringLiteral("data_abate"), QStringLiteral("Data Abate"), 70);
     DBGrid1->AddColumn(QStringLiteral("nome_pecuarista"), QStringLiteral("Pecuarista"), 283);

@@ -122,6 +122,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid2 = new TDBGrid(tbEscala, QStringLiteral("DBGrid2"));
     DBGrid2->SetDataSource(DS_Recebimento);
     DBGrid2->SetReadOnly(true);
+    DBGrid2->SetTitleAlignment(Qt::AlignCenter);
     DBGrid2->AddColumn(QStringLiteral("id_recebimento_gado"), QStringLiteral("Recebimento"), 70, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("placa_caminhao"), QStringLiteral("Placa"), 70);
     DBGrid2->AddColumn(QStringLiteral("numero_gta"), QStringLiteral("GTA"), 64);
@@ -152,6 +153,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid1 = new TDBGrid(tbRastreabilidade, QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS_Ultima_Compra);
     DBGrid1->SetReadOnly(true);
+    DBGrid1->SetTitleAlignment(Qt::AlignCenter);
     DBGrid1->AddColumn(QStringLiteral("data_abate"), QStringLiteral("Data"), 70);
     DBGrid1->AddColumn(QStringLiteral("ordem_compra"), QStringLiteral("O.C."), 65, Qt::AlignRight);
     DBGrid1->AddColumn(QStringLiteral("entrega"), QStringLiteral("Entrega"), 65, Qt::AlignRight);

@@ -47,6 +47,10 @@ TEST_F(FreightList, OpensOnTheSessionCompanyTodayAndPendingOnly) {
     // 1004 is closed, 1007 is freight of another type and 1008 has no receipt.
     EXPECT_EQ(Sorted(Orders(w->Q_Ordem_Compra)), (std::vector<int>{1001, 1002, 1003, 1011}));
     EXPECT_EQ(w->Q_Ordem_Compra->FieldByName("valor_frete")->DisplayFormat(), "##,###,##0.00");
+    const int titleAlignment = w->DBGrid1->model()->headerData(5, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+    EXPECT_TRUE(titleAlignment & Qt::AlignHCenter) << "column titles are centred";
+    EXPECT_EQ(w->DBGrid1->Columns()[5].Title, "Valor Frete");
+    EXPECT_EQ(w->DBGrid1->columnWidth(5), 71);
 }
 
 TEST_F(FreightList, CompaniesAreThoseTheUserMaySee) {

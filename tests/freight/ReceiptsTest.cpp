@@ -140,6 +140,16 @@ TEST_F(Receipts, SavingStoresNullKmAndFreightAsZeroAndKeepsNullDirtKm) {
         << "a change to a column that is not saved is lost at the next load";
 }
 
+TEST_F(Receipts, ATitleClickOrdersTheReceiptsAndKeepsTheRecordSaveable) {
+    OpenOrder(1001);
+    emit details->DBGrid2->titleClick(4);  // "Qtde Cabeças"
+    std::vector<double> heads;
+    for (int row = 0; row < Record()->RecordCount(); ++row)
+        heads.push_back(Record()->FieldByName("quantidade_bovino")->ValueAt(row).AsFloat());
+    EXPECT_EQ(heads, (std::vector<double>{12, 18, 25}));
+    EXPECT_EQ(Record()->SQL()[Record()->SQL().Count() - 1], "ORDER BY \"quantidade_bovino\"");
+}
+
 TEST_F(Receipts, TheFreightButtonFollowsTheOrdersState) {
     OpenOrder(1004);
     EXPECT_EQ(details->SpeedButton1->Caption(), "&Desfaz Fechamento");

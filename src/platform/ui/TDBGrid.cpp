@@ -59,7 +59,7 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     if (role == Qt::DisplayRole) return grid_->shown_[size_t(section)].Title;
-    if (role == Qt::TextAlignmentRole) return int(grid_->shown_[size_t(section)].Alignment | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) return int(grid_->shown_[size_t(section)].TitleAlignment | Qt::AlignVCenter);
     return {};
 }
 
@@ -136,7 +136,13 @@ void TDBGrid::SetDataSource(TDataSource* Source) {
 }
 
 void TDBGrid::AddColumn(const QString& FieldName, const QString& Title, int Width, Qt::Alignment Alignment) {
-    defined_.push_back({FieldName, Title, Width, Alignment, true});
+    defined_.push_back({FieldName, Title, Width, Alignment, true, titleAlignment_});
+    Rebuild();
+}
+
+void TDBGrid::SetTitleAlignment(Qt::Alignment Alignment) {
+    titleAlignment_ = Alignment;
+    for (TColumn& c : defined_) c.TitleAlignment = Alignment;
     Rebuild();
 }
 
@@ -171,7 +177,7 @@ void TDBGrid::Rebuild() {
             TField* f = ds->Fields(i);
             if (!f->Visible()) continue;
             const Qt::Alignment align = f->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft;
-            shown_.push_back({Q(f->FieldName()), Q(f->DisplayLabel()), 64, align, true});
+            shown_.push_back({Q(f->FieldName()), Q(f->DisplayLabel()), 64, align, true, titleAlignment_});
             fieldIndex_.push_back(i);
         }
     }

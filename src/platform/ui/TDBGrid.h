@@ -24,6 +24,7 @@ struct TColumn {
     int Width = 64;
     Qt::Alignment Alignment = Qt::AlignLeft;
     bool Visible = true;
+    Qt::Alignment TitleAlignment = Qt::AlignLeft;
 };
 
 // How one cell is drawn; the drawing hook may change it.
@@ -67,6 +68,8 @@ public:
 
     // Defined columns; an empty list shows every visible field.
     void AddColumn(const QString& FieldName, const QString& Title, int Width, Qt::Alignment Alignment = Qt::AlignLeft);
+    // Alignment of every column title (left unless set).
+    void SetTitleAlignment(Qt::Alignment Alignment);
     void ClearColumns();
     // The columns shown now (the defined ones, or one per visible field).
     const std::vector<TColumn>& Columns() const { return shown_; }
@@ -105,6 +108,7 @@ private:
     TDataSetModel* model_;
     bool readOnly_ = false;
     bool following_ = false;
+    Qt::Alignment titleAlignment_ = Qt::AlignLeft;
 };
 
 class TcxGrid : public TDBGrid {
