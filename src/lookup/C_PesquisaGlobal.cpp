@@ -1,33 +1,15 @@
 #include "lookup/C_PesquisaGlobal.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "lookup/StatementFilter.h"
 #include "platform/db/EDatabaseError.h"
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* Owner) : TForm(Owner) {
-    setObjectName("F_PesquisaGlobal");
-    SetCaption("Pesquisa ");
-    resize(426, 336);
-
-    Panel_ToolBar = new TPanel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetColor(Qt::white);
-    Panel_ToolBar->setFixedHeight(37);
-    SetAlign(Panel_ToolBar, alTop);
-    ToolBar1 = new TToolBar(Panel_ToolBar, "ToolBar1");
-    SetAlign(ToolBar1, alClient);
-    B_OK = new TSpeedButton(ToolBar1, "B_OK", "&OK");
-    B_Cancela = new TSpeedButton(ToolBar1, "B_Cancela", "&Cancela");
-    ToolBar1->Add(B_OK);
-    ToolBar1->Add(B_Cancela);
-
-    Panel1 = new TPanel(this, "Panel1");
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* Owner)
+    : TF_PesquisaBase(Owner, "F_PesquisaGlobal", 426, 336, "&Pesquisar") {
     Panel1->setFixedHeight(60);
-    SetAlign(Panel1, alTop);
     Label1 = new TLabel(Panel1, "Label1", "Modo de Pesquisa:");
     RadioButton1 = new TRadioButton(Panel1, "RadioButton1", "Conteúdo");
     RadioButton1->setToolTip("Considera o conteúdo do campo para executar a pesquisa");
@@ -49,45 +31,26 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* Owner) : TForm(Owner) {
     grid->addWidget(Word_Search, 1, 0, 1, 3);
     grid->addWidget(B_Pesquisa, 1, 3);
 
-    Query = new TQuery("Data_Base", this);
-    Query->setObjectName("Query");
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName("DataSource1");
-    DataSource1->SetDataSet(Query);
-    DBGrid1 = new TDBGrid(this, "DBGrid1");
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetDataSource(DataSource1);
-    SetAlign(DBGrid1, alClient);
+    DBGrid1 = CriaGrade<TDBGrid>("DBGrid1");
 
     // The grid's menu: its keys act while the grid has the focus.
-    PopupMenu1 = new TPopupMenu(this, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Pesquisar", QKeySequence(Qt::Key_F3));
-    PopupMenu1->AddSeparator("N1");
-    OK1 = PopupMenu1->Add("OK1", "OK", QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", QKeySequence(Qt::Key_Escape));
     PopupMenu1->AttachTo(DBGrid1);
     // The search panel's menu: Enter searches.
-    PopupMenu2 = new TPopupMenu(this, "PopupMenu2");
     Pesquisar2 = PopupMenu2->Add("Pesquisar2", "&Localizar", QKeySequence(Qt::Key_Return));
     PopupMenu2->AttachTo(Panel1);
 
     setTabOrder(RadioButton1, Word_Search);
     setTabOrder(Word_Search, DBGrid1);
 
-    Connect(B_OK, &TSpeedButton::clicked, this, &TF_PesquisaGlobal::B_OKClick);
-    Connect(B_Cancela, &TSpeedButton::clicked, this, &TF_PesquisaGlobal::B_CancelaClick);
     Connect(B_Pesquisa, &TSpeedButton::clicked, this, &TF_PesquisaGlobal::B_PesquisaClick);
     Connect(DBGrid1, &TDBGrid::dblClick, this, &TF_PesquisaGlobal::DBGrid1DblClick);
     ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
     Connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal::Pesquisar1Click);
-    Connect(OK1, &QAction::triggered, this, &TF_PesquisaGlobal::OK1Click);
-    Connect(Cancela1, &QAction::triggered, this, &TF_PesquisaGlobal::Cancela1Click);
     Connect(Pesquisar2, &QAction::triggered, this, &TF_PesquisaGlobal::Pesquisar2Click);
 }
 
 Variant TF_PesquisaGlobal::Open() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentralizaNaTela();
     struct CloseQuery {
         TQuery* query;
         ~CloseQuery() { query->Close(); }
@@ -131,10 +94,6 @@ void TF_PesquisaGlobal::B_PesquisaClick(QObject*) {
     Query->Open();
 }
 
-void TF_PesquisaGlobal::B_OKClick(QObject*) { SetModalResult(mrOk); }
-
-void TF_PesquisaGlobal::B_CancelaClick(QObject*) { SetModalResult(mrCancel); }
-
 void TF_PesquisaGlobal::DBGrid1DblClick(QObject* Sender) { B_OKClick(Sender); }
 
 void TF_PesquisaGlobal::DBGrid1TitleClick(int Column) {
@@ -160,10 +119,6 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int Column) {
 }
 
 void TF_PesquisaGlobal::Pesquisar1Click(QObject* Sender) { B_PesquisaClick(Sender); }
-
-void TF_PesquisaGlobal::OK1Click(QObject* Sender) { B_OKClick(Sender); }
-
-void TF_PesquisaGlobal::Cancela1Click(QObject* Sender) { B_CancelaClick(Sender); }
 
 void TF_PesquisaGlobal::Pesquisar2Click(QObject* Sender) {
     B_PesquisaClick(Sender);

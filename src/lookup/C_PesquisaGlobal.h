@@ -7,14 +7,9 @@
 
 #include <QLineEdit>
 
-#include "platform/db/TDataSource.h"
-#include "platform/db/TQuery.h"
-#include "platform/db/Variant.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/TDBGrid.h"
-#include "platform/ui/TForm.h"
+#include "lookup/C_PesquisaBase.h"
 
-class TF_PesquisaGlobal : public TForm {
+class TF_PesquisaGlobal : public TF_PesquisaBase {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* Owner);
@@ -23,11 +18,7 @@ public:
     int ResultField = 1;           // from 1: the column Open returns
     bool WordSearch = false;       // the search panel feeds the parameter WordSearch
 
-    TPanel* Panel_ToolBar;
-    TToolBar* ToolBar1;
-    TSpeedButton* B_OK;
-    TSpeedButton* B_Cancela;
-    TPanel* Panel1;
+    // The tool bar, Panel1, Query, DataSource1 and PopupMenu1/PopupMenu2 come from TF_PesquisaBase.
     TLabel* Label1;
     TRadioButton* RadioButton1;  // "Conteúdo"
     TRadioButton* RadioButton2;  // "Iniciado por"
@@ -35,13 +26,6 @@ public:
     QLineEdit* Word_Search;
     TSpeedButton* B_Pesquisa;
     TDBGrid* DBGrid1;
-    TQuery* Query;
-    TDataSource* DataSource1;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* Pesquisar1;
-    TMenuItem* OK1;
-    TMenuItem* Cancela1;
-    TPopupMenu* PopupMenu2;
     TMenuItem* Pesquisar2;
 
     // Shows the dialog; the accepted row's column ResultField, or Null when cancelled.
@@ -51,13 +35,9 @@ public:
 
     void FormShow(QObject* Sender) override;
     void B_PesquisaClick(QObject* Sender);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     void DBGrid1TitleClick(int Column);
     void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void Pesquisar2Click(QObject* Sender);
 };
 extern TF_PesquisaGlobal* F_PesquisaGlobal;

@@ -6,18 +6,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "lookup/KeyDownHook.h"
 #include "platform/sys/SysUtils.h"
+#include "platform/ui/QtText.h"
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Grid columns of the table view: the check box, nine data columns (the hidden active flag is
 // read from the rows, not shown).
@@ -62,44 +60,17 @@ private:
 
 }  // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* Owner) : TForm(Owner) {
-    setObjectName("F_PesquisaGlobal5Report");
-    SetCaption("Pesquisa ");
-    resize(526, 380);
-
-    Panel_ToolBar = new TPanel(this, "Panel_ToolBar");
-    Panel_ToolBar->SetColor(Qt::white);
-    Panel_ToolBar->setFixedHeight(37);
-    SetAlign(Panel_ToolBar, alTop);
-    ToolBar1 = new TToolBar(Panel_ToolBar, "ToolBar1");
-    SetAlign(ToolBar1, alClient);
-    B_OK = new TSpeedButton(ToolBar1, "B_OK", "&OK");
-    B_Cancela = new TSpeedButton(ToolBar1, "B_Cancela", "&Cancela");
-    ToolButton1 = new TToolButton(ToolBar1, "ToolButton1", 8);
-    B_Localiza = new TSpeedButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
-    B_Localiza->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(B_OK), static_cast<QWidget*>(B_Cancela),
-                       static_cast<QWidget*>(ToolButton1), static_cast<QWidget*>(B_Localiza)})
-        ToolBar1->Add(w);
-
-    Panel1 = new TPanel(this, "Panel1");
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* Owner)
+    : TF_PesquisaColuna(Owner, "F_PesquisaGlobal5Report", 526, 380, "&Localizar", kOperadoresPesquisa5) {
+    AdicionaLocaliza(ToolButton1, B_Localiza);
     Panel1->setFixedHeight(62);
-    SetAlign(Panel1, alTop);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName("ComboBox2");
-    ComboBox2->addItems(kOperadoresPesquisa5);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName("Word_Search");
     pnlAtivo = new TPanel(Panel1, "pnlAtivo");
     chkAtivos = new TCheckBox(pnlAtivo, "chkAtivos", "Ativos");
     chkAtivos->SetChecked(true);
     chkInativos = new TCheckBox(pnlAtivo, "chkInativos", "Inativos");
-    RadioMaiuscula = new TRadioButton(Panel1, "RadioMaiuscula", "&Maiúsculas");
-    RadioMinuscula = new TRadioButton(Panel1, "RadioMinuscula", "Mi&núsculas");
-    RadioIdentico = new TRadioButton(Panel1, "RadioIdentico", "&Idêntico");
-    RadioMaiuscula->SetChecked(true);
+    // The situation boxes come between the typed value and the case buttons.
+    setTabOrder(Word_Search, chkAtivos);
+    setTabOrder(chkAtivos, chkInativos);
     auto* ativoRow = new QHBoxLayout(pnlAtivo);
     ativoRow->setContentsMargins(0, 0, 0, 0);
     ativoRow->addWidget(chkAtivos);
@@ -137,35 +108,19 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* Owner) : TForm(Owner
     tickRow->addWidget(b_InverterSelecao);
     tickRow->addStretch();
 
-    Query = new TQuery("Data_Base", this);
-    Query->setObjectName("Query");
     UPD_Query = new TUpdateSQL(this);
     UPD_Query->setObjectName("UPD_Query");
     Query->SetCachedUpdates(true);
     Query->SetUpdateObject(UPD_Query);
-    DataSource1 = new TDataSource(this);
-    DataSource1->setObjectName("DataSource1");
-    DataSource1->SetDataSet(Query);
-    cxGrid1 = new TcxGrid(this, "cxGrid1");
-    cxGrid1->SetReadOnly(true);
-    cxGrid1->SetDataSource(DataSource1);
-    SetAlign(cxGrid1, alClient);
+    cxGrid1 = CriaGrade<TcxGrid>("cxGrid1");
     cxGrid1->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
         cxGrid1DBTableView1CustomDrawCell(Row, Column, Style);
     };
 
-    PopupMenu1 = new TPopupMenu(this, "PopupMenu1");
-    Pesquisar1 = PopupMenu1->Add("Pesquisar1", "&Localizar", QKeySequence(Qt::Key_F3));
-    PopupMenu1->AddSeparator("N1");
-    OK1 = PopupMenu1->Add("OK1", "OK", QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", QKeySequence(Qt::Key_Escape));
     PopupMenu1->AttachTo(this);
-    PopupMenu2 = new TPopupMenu(this, "PopupMenu2");
     Localizar1 = PopupMenu2->Add("Localizar1", "Localizar", QKeySequence(Qt::Key_Return));
     PopupMenu2->AttachTo(Word_Search);
 
-    Connect(B_OK, &TSpeedButton::clicked, this, &TF_PesquisaGlobal5Report::B_OKClick);
-    Connect(B_Cancela, &TSpeedButton::clicked, this, &TF_PesquisaGlobal5Report::B_CancelaClick);
     Connect(B_Localiza, &TSpeedButton::clicked, this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
     Connect(chkAtivos, &QCheckBox::clicked, this, &TF_PesquisaGlobal5Report::chkAtivosClick);
     Connect(chkInativos, &QCheckBox::clicked, this, &TF_PesquisaGlobal5Report::chkInativosClick);
@@ -175,8 +130,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* Owner) : TForm(Owner
     Connect(b_DesmarcarTodos, &TSpeedButton::clicked, this, &TF_PesquisaGlobal5Report::b_DesmarcarTodosClick);
     Connect(b_InverterSelecao, &TSpeedButton::clicked, this, &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
     Connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal5Report::Pesquisar1Click);
-    Connect(OK1, &QAction::triggered, this, &TF_PesquisaGlobal5Report::OK1Click);
-    Connect(Cancela1, &QAction::triggered, this, &TF_PesquisaGlobal5Report::Cancela1Click);
     Connect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal5Report::Localizar1Click);
     new lookup::TKeyDownHook(Word_Search, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
         Word_SearchKeyDown(s, k, m);
@@ -190,16 +143,6 @@ void TF_PesquisaGlobal5Report::PreparaConsulta() {
     Query->Close();
     lookup::EnvolveConsultaReport(Query->SQL(), parametrosPesquisa.Sql);
     Query->Open();
-}
-
-lookup::Comparacao TF_PesquisaGlobal5Report::Predicado(const std::string& operador, const std::string& valor) const {
-    return lookup::Predicado(operador, valor);
-}
-
-lookup::CaseMode TF_PesquisaGlobal5Report::Modo() const {
-    if (RadioMaiuscula->Checked()) return lookup::CaseMode::Maiusculas;
-    if (RadioMinuscula->Checked()) return lookup::CaseMode::Minusculas;
-    return lookup::CaseMode::Identico;
 }
 
 std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
@@ -258,8 +201,7 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
         ComboBox1->setCurrentIndex(static_cast<int>(p.DefaultField.AsInteger()) - 1);
         ComboBox2->setCurrentIndex(static_cast<int>(p.DefaultOperator.AsInteger()) - 1);
         modoPesquisa_ = 1;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        CentralizaNaTela();
 
         if (ShowModal() == mrOk) {
             lista = std::make_unique<TStringList>();
@@ -321,11 +263,8 @@ void TF_PesquisaGlobal5Report::Pesquisa(bool umRegistroFinaliza) {
         TWaitCursor wait;
         Query->Close();
         lookup::EnvolveConsultaReport(Query->SQL(), parametrosPesquisa.Sql);
-        const lookup::LinhaFiltro filtro =
-            lookup::MontaLinhaFiltro(ComboBox1->currentText().toStdString(), ComboBox2->currentText().toStdString(),
-                                     Modo(), Word_Search->text().toStdString());
-        lookup::AplicaFiltro(Query->SQL(), filtro.linha);
-        if (AtivoVisivel()) {
+        Filtra([this] {
+            if (!AtivoVisivel()) return;
             // Follows the ordering marker, a comment, and so extends the filter line's condition.
             const std::string coluna = lookup::QuoteIdentifier(campoAtivo_);
             if (chkAtivos->Checked() && !chkInativos->Checked())
@@ -334,17 +273,9 @@ void TF_PesquisaGlobal5Report::Pesquisa(bool umRegistroFinaliza) {
                 Query->SQL().Add(" AND " + coluna + " = 0 ");
             else
                 Query->SQL().Add("");
-        }
-        Query->ParamByName(lookup::kParametroValor).SetAsString(filtro.valor);
-        Query->Open();
+        });
     }
-    if (!umRegistroFinaliza || Query->IsEmpty()) return;
-    Query->First();
-    if (Query->RecordCount() > 1) {
-        Query->First();
-        Abort();
-    }
-    B_OKClick(B_OK);
+    if (umRegistroFinaliza) AceitaUnicoRegistro();
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) { Pesquisa(true); }
@@ -364,15 +295,7 @@ void TF_PesquisaGlobal5Report::Localizar1Click(QObject* Sender) {
     SetActiveControl(cxGrid1);
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick(QObject*) { SetModalResult(mrOk); }
-
-void TF_PesquisaGlobal5Report::B_CancelaClick(QObject*) { SetModalResult(mrCancel); }
-
 void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject* Sender) { B_LocalizaClick(Sender); }
-
-void TF_PesquisaGlobal5Report::OK1Click(QObject* Sender) { B_OKClick(Sender); }
-
-void TF_PesquisaGlobal5Report::Cancela1Click(QObject* Sender) { B_CancelaClick(Sender); }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(QObject* Sender) {
     if (!Query->IsEmpty() && parametrosPesquisa.utilizaMultiplasSelecao) {

@@ -6,11 +6,8 @@
 #include <memory>
 #include <string>
 
-#include <QComboBox>
-#include <QLineEdit>
-
+#include "lookup/C_PesquisaBase.h"
 #include "lookup/C_PesquisaGlobal5.h"
-#include "lookup/StatementFilter.h"
 #include "platform/db/TUpdateSQL.h"
 #include "platform/sys/TStrings.h"
 
@@ -26,26 +23,16 @@ struct TParametrosPesquisa {
     bool EscondeCheckAtivoInativo = false;
 };
 
-class TF_PesquisaGlobal5Report : public TForm {
+class TF_PesquisaGlobal5Report : public TF_PesquisaColuna {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* Owner);
 
     TParametrosPesquisa parametrosPesquisa;
 
-    TPanel* Panel_ToolBar;
-    TToolBar* ToolBar1;
-    TSpeedButton* B_OK;
-    TSpeedButton* B_Cancela;
+    // The tool bar, search panel, Query, DataSource1 and menus come from TF_PesquisaColuna.
     TToolButton* ToolButton1;
     TSpeedButton* B_Localiza;
-    TPanel* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    TRadioButton* RadioMaiuscula;
-    TRadioButton* RadioMinuscula;
-    TRadioButton* RadioIdentico;
     TPanel* pnlAtivo;
     TCheckBox* chkAtivos;
     TCheckBox* chkInativos;
@@ -54,21 +41,13 @@ public:
     TSpeedButton* b_DesmarcarTodos;
     TSpeedButton* b_InverterSelecao;
     TcxGrid* cxGrid1;  // the table view: check-box column, nine data columns, hidden active flag
-    TQuery* Query;
     TUpdateSQL* UPD_Query;  // no statements: the cached ticks are never applied
-    TDataSource* DataSource1;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* Pesquisar1;
-    TMenuItem* OK1;
-    TMenuItem* Cancela1;
-    TPopupMenu* PopupMenu2;
     TMenuItem* Localizar1;
 
     // The chosen rows' texts, or nothing when cancelled, closed or failed.
     std::unique_ptr<TStringList> Open();
     void ReiniciaParametros();
     void PreparaConsulta();
-    lookup::Comparacao Predicado(const std::string& operador, const std::string& valor) const;
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
@@ -79,11 +58,7 @@ public:
     void Word_SearchChange(QObject* Sender);
     void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void Localizar1Click(QObject* Sender);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void cxGrid1DBTableView1DblClick(QObject* Sender);
     void cxGrid1DBTableView1CustomDrawCell(int Row, int Column, TCellStyle& Style);
     void b_SelecionarTodosClick(QObject* Sender);
@@ -98,7 +73,6 @@ private:
     void Pesquisa(bool umRegistroFinaliza);
     void MarcaTodos(Marca marca);
     void AjustaColunas();
-    lookup::CaseMode Modo() const;
     bool AtivoVisivel() const { return !pnlAtivo->isHidden(); }
 
     int modoPesquisa_ = 0;

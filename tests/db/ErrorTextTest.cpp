@@ -1,14 +1,5 @@
 // The text a clerk sees for a raw error message.
-#include <gtest/gtest.h>
-
-#include "Sql.h"
-#include "support/TestDatabase.h"
-
-using talix::test::ok;
-using talix::test::Param;
-using talix::test::run;
-using talix::test::TestDatabase;
-using talix::test::value;
+#include "DbTest.h"
 
 namespace {
 

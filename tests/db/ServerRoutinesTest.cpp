@@ -1,14 +1,5 @@
 // The small server routines, per user where the answer depends on who is connected.
-#include <gtest/gtest.h>
-
-#include "Sql.h"
-#include "support/TestDatabase.h"
-
-using talix::test::ok;
-using talix::test::Param;
-using talix::test::run;
-using talix::test::TestDatabase;
-using talix::test::value;
+#include "DbTest.h"
 
 namespace {
 

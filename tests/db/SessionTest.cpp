@@ -1,14 +1,5 @@
 // What one database session keeps for itself: hand-over rows, recorded inconsistencies, current company.
-#include <gtest/gtest.h>
-
-#include "Sql.h"
-#include "support/TestDatabase.h"
-
-using talix::test::ok;
-using talix::test::Param;
-using talix::test::run;
-using talix::test::TestDatabase;
-using talix::test::value;
+#include "DbTest.h"
 
 namespace {
 

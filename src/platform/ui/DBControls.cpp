@@ -3,9 +3,9 @@
 #include <QFocusEvent>
 
 #include "platform/db/TField.h"
+#include "platform/ui/QtText.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 }  // namespace
 

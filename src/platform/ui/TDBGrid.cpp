@@ -5,11 +5,8 @@
 #include <QPalette>
 
 #include "platform/db/TField.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/TApplication.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TDataSetModel::TDataSetModel(TDBGrid* Grid) : QAbstractTableModel(Grid), grid_(Grid) {}
 

@@ -1,0 +1,128 @@
+#include "lookup/C_PesquisaBase.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TF_PesquisaBase::TF_PesquisaBase(QWidget* Owner, const QString& Name, int Width, int Height,
+                                 const QString& PesquisarCaption)
+    : TForm(Owner) {
+    setObjectName(Name);
+    SetCaption("Pesquisa ");
+    resize(Width, Height);
+
+    Panel_ToolBar = new TPanel(this, "Panel_ToolBar");
+    Panel_ToolBar->SetColor(Qt::white);
+    Panel_ToolBar->setFixedHeight(37);
+    SetAlign(Panel_ToolBar, alTop);
+    ToolBar1 = new TToolBar(Panel_ToolBar, "ToolBar1");
+    SetAlign(ToolBar1, alClient);
+    B_OK = new TSpeedButton(ToolBar1, "B_OK", "&OK");
+    B_Cancela = new TSpeedButton(ToolBar1, "B_Cancela", "&Cancela");
+    ToolBar1->Add(B_OK);
+    ToolBar1->Add(B_Cancela);
+
+    Panel1 = new TPanel(this, "Panel1");
+    SetAlign(Panel1, alTop);
+
+    Query = new TQuery("Data_Base", this);
+    Query->setObjectName("Query");
+    DataSource1 = new TDataSource(this);
+    DataSource1->setObjectName("DataSource1");
+    DataSource1->SetDataSet(Query);
+
+    PopupMenu1 = new TPopupMenu(this, "PopupMenu1");
+    Pesquisar1 = PopupMenu1->Add("Pesquisar1", PesquisarCaption, QKeySequence(Qt::Key_F3));
+    PopupMenu1->AddSeparator("N1");
+    OK1 = PopupMenu1->Add("OK1", "OK", QKeySequence(Qt::Key_Return));
+    Cancela1 = PopupMenu1->Add("Cancela1", "Cancela", QKeySequence(Qt::Key_Escape));
+    PopupMenu2 = new TPopupMenu(this, "PopupMenu2");
+
+    Connect(B_OK, &TSpeedButton::clicked, this, &TF_PesquisaBase::B_OKClick);
+    Connect(B_Cancela, &TSpeedButton::clicked, this, &TF_PesquisaBase::B_CancelaClick);
+    Connect(OK1, &QAction::triggered, this, &TF_PesquisaBase::OK1Click);
+    Connect(Cancela1, &QAction::triggered, this, &TF_PesquisaBase::Cancela1Click);
+}
+
+void TF_PesquisaBase::AdicionaLocaliza(TToolButton*& ToolButton1, TSpeedButton*& B_Localiza) {
+    ToolButton1 = new TToolButton(ToolBar1, "ToolButton1", 8);
+    B_Localiza = new TSpeedButton(ToolBar1, "B_Localiza", "&Localizar", "Localiza um registro");
+    B_Localiza->setEnabled(false);
+    ToolBar1->Add(ToolButton1);
+    ToolBar1->Add(B_Localiza);
+}
+
+void TF_PesquisaBase::CentralizaNaTela() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TF_PesquisaBase::B_OKClick(QObject*) { SetModalResult(mrOk); }
+
+void TF_PesquisaBase::B_CancelaClick(QObject*) { SetModalResult(mrCancel); }
+
+void TF_PesquisaBase::OK1Click(QObject* Sender) { B_OKClick(Sender); }
+
+void TF_PesquisaBase::Cancela1Click(QObject* Sender) { B_CancelaClick(Sender); }
+
+TF_PesquisaColuna::TF_PesquisaColuna(QWidget* Owner, const QString& Name, int Width, int Height,
+                                     const QString& PesquisarCaption, const QStringList& Operadores)
+    : TF_PesquisaBase(Owner, Name, Width, Height, PesquisarCaption) {
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName("ComboBox2");
+    ComboBox2->addItems(Operadores);
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName("Word_Search");
+    RadioMaiuscula = new TRadioButton(Panel1, "RadioMaiuscula", "&Maiúsculas");
+    RadioMinuscula = new TRadioButton(Panel1, "RadioMinuscula", "Mi&núsculas");
+    RadioIdentico = new TRadioButton(Panel1, "RadioIdentico", "&Idêntico");
+    RadioMaiuscula->SetChecked(true);
+}
+
+lookup::Comparacao TF_PesquisaColuna::Predicado(const std::string& operador, const std::string& valor) const {
+    return lookup::Predicado(operador, valor);
+}
+
+lookup::CaseMode TF_PesquisaColuna::Modo() const {
+    if (RadioMaiuscula->Checked()) return lookup::CaseMode::Maiusculas;
+    if (RadioMinuscula->Checked()) return lookup::CaseMode::Minusculas;
+    return lookup::CaseMode::Identico;
+}
+
+void TF_PesquisaColuna::Filtra(const std::function<void()>& Extra) {
+    TWaitCursor wait;
+    const lookup::LinhaFiltro filtro =
+        lookup::MontaLinhaFiltro(ComboBox1->currentText().toStdString(), ComboBox2->currentText().toStdString(),
+                                 Modo(), Word_Search->text().toStdString());
+    lookup::AplicaFiltro(Query->SQL(), filtro.linha);
+    if (Extra) Extra();
+    Query->ParamByName(lookup::kParametroValor).SetAsString(filtro.valor);
+    Query->Open();
+}
+
+void TF_PesquisaColuna::AceitaUnicoRegistro() {
+    if (Query->IsEmpty()) return;
+    Query->First();
+    if (Query->RecordCount() > 1) {
+        Query->First();
+        Abort();
+    }
+    B_OKClick(B_OK);
+}
+
+void TF_PesquisaColuna::OrdenaPelaColuna(TDBGrid* Grid, int Column) {
+    TField* field = Grid->ColumnField(Column);
+    if (!field) return;
+    const std::string name = field->FieldName();
+    TWaitCursor wait;
+    lookup::AplicaOrdem(Query->SQL(), name);
+    Query->Open();
+}
+
+Variant TF_PesquisaColuna::MostraEResultado(int ResultField) {
+    Variant result;
+    if (ShowModal() == mrOk && !Query->IsEmpty()) result = Query->Fields(ResultField - 1)->AsVariant();
+    Query->Close();
+    return result;
+}
