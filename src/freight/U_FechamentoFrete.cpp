@@ -138,9 +138,14 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
 }
 
+TF_FechamentoFrete::~TF_FechamentoFrete() {
+    if (OnDestroy) OnDestroy(this);
+}
+
 void TF_FechamentoFrete::FormCreate(QObject* Sender) {
     TF_Consult_Form5::FormCreate(Sender);
-    F_FechamentoFreteDetalhe = TForm::Create<TF_FechamentoFreteDetalhe>(this);
+    detalhe_ = TForm::Create<TF_FechamentoFreteDetalhe>(this);
+    F_FechamentoFreteDetalhe = detalhe_;
 }
 
 void TF_FechamentoFrete::FormShow(QObject* Sender) {
@@ -156,8 +161,9 @@ void TF_FechamentoFrete::FormShow(QObject* Sender) {
 
 void TF_FechamentoFrete::FormDestroy(QObject* Sender) {
     TF_Consult_Form5::FormDestroy(Sender);
-    delete F_FechamentoFreteDetalhe;
-    F_FechamentoFreteDetalhe = nullptr;
+    if (F_FechamentoFreteDetalhe == detalhe_) F_FechamentoFreteDetalhe = nullptr;
+    delete detalhe_;
+    detalhe_ = nullptr;
 }
 
 std::string TF_FechamentoFrete::Situacao() const {
@@ -204,7 +210,8 @@ void TF_FechamentoFrete::Q_Ordem_CompraAfterOpen(TDataSet* DataSet) {
     b_detalhe->setEnabled(!DataSet->IsEmpty());
 }
 
-void TF_FechamentoFrete::b_detalheClick(QObject*) { F_FechamentoFreteDetalhe->ShowModal(); }
+// Each list opens its own receipts window: with two lists open, the global names the newer one.
+void TF_FechamentoFrete::b_detalheClick(QObject*) { detalhe_->ShowModal(); }
 
 void TF_FechamentoFrete::DBGrid1DblClick(QObject*) {
     if (b_detalhe->isEnabled()) b_detalhe->Click();  // an empty list has no order to open

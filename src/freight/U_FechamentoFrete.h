@@ -21,6 +21,8 @@ class TF_FechamentoFrete : public TF_Consult_Form5 {
     Q_OBJECT
 public:
     explicit TF_FechamentoFrete(QWidget* Owner);
+    // Runs the destruction step while the window is still whole.
+    ~TF_FechamentoFrete() override;
 
     TLabel* Label5;
     TDBLookupComboBox* DBLookupComboBox2;  // company filter
@@ -51,6 +53,8 @@ public:
 private:
     // The company chosen in the box becomes the current row of Q_Empresa.
     void SincronizaEmpresa();
+
+    TF_FechamentoFreteDetalhe* detalhe_ = nullptr;  // created and released with this list
     // Pendentes only "P", Fechados only "F", both "A", neither "N" (lists nothing).
     std::string Situacao() const;
 };

@@ -72,6 +72,7 @@ TEST_F(EntryPoints, TypicalUseListsTodaysPendingOrdersOpensTheDetailsAndRefreshe
 
     EXPECT_TRUE(listChecked);
     EXPECT_EQ(F_FechamentoFrete, nullptr) << "the modal window is gone after the call";
+    EXPECT_EQ(F_FechamentoFreteDetalhe, nullptr) << "its receipts window went with it";
     EXPECT_TRUE(ui.Shown().empty());
 }
 
@@ -125,6 +126,13 @@ TEST_F(EntryPoints, ModelessListSkipsTheClockTestAndLivesOnAfterLibExit) {
     EXPECT_EQ(first->AdrockDateTimeEdit1->Date(), Date()) << "the period starts on the local day";
     EXPECT_TRUE(first->Q_Ordem_Compra->Active());
     EXPECT_TRUE(ui.Shown().empty());
+
+    ui.OnModal([&](QDialog& window) {
+        EXPECT_EQ(window.parent(), first) << "each list opens its own receipts window";
+        static_cast<TF_FechamentoFreteDetalhe&>(window).B_Sair->Click();
+    });
+    first->b_detalhe->Click();
+    EXPECT_EQ(ui.ModalCount(), 1);
 
     first->Close();
     EXPECT_FALSE(first->isVisible());
