@@ -60,6 +60,25 @@ as $$
                 then p_ordem_compra::integer end
 $$;
 
+-- Locks the order for a change of its freight state and gives its closing date; an unknown
+-- order is an error.
+create function pkg_ordem_compra_gado.fechamento_travado(p_ordem_compra double precision)
+returns timestamp(0)
+language plpgsql security definer set search_path = pg_catalog, pg_temp
+as $$
+declare
+    v_fechamento timestamp(0);
+begin
+    select oc.data_fechamento_frete into v_fechamento
+      from talix_pec.ordem_compra_gado oc
+     where oc.id_ordem_compra_gado = pkg_ordem_compra_gado.ordem(p_ordem_compra)
+       for update;
+    if not found then
+        raise exception 'Ordem de compra % não encontrada.', coalesce(p_ordem_compra::text, '(nula)');
+    end if;
+    return v_fechamento;
+end $$;
+
 create procedure pkg_ordem_compra_gado.fechar_frete(p_ordem_compra double precision)
 language plpgsql security definer set search_path = pg_catalog, pg_temp
 as $$
@@ -67,13 +86,7 @@ declare
     v_ordem      integer := pkg_ordem_compra_gado.ordem(p_ordem_compra);
     v_fechamento timestamp(0);
 begin
-    select oc.data_fechamento_frete into v_fechamento
-      from talix_pec.ordem_compra_gado oc
-     where oc.id_ordem_compra_gado = v_ordem
-       for update;
-    if not found then
-        raise exception 'Ordem de compra % não encontrada.', coalesce(p_ordem_compra::text, '(nula)');
-    end if;
+    v_fechamento := pkg_ordem_compra_gado.fechamento_travado(p_ordem_compra);
     if v_fechamento is not null then
         raise exception 'O frete da ordem de compra % já está fechado.', v_ordem;
     end if;
@@ -97,13 +110,7 @@ declare
     v_ordem      integer := pkg_ordem_compra_gado.ordem(p_ordem_compra);
     v_fechamento timestamp(0);
 begin
-    select oc.data_fechamento_frete into v_fechamento
-      from talix_pec.ordem_compra_gado oc
-     where oc.id_ordem_compra_gado = v_ordem
-       for update;
-    if not found then
-        raise exception 'Ordem de compra % não encontrada.', coalesce(p_ordem_compra::text, '(nula)');
-    end if;
+    v_fechamento := pkg_ordem_compra_gado.fechamento_travado(p_ordem_compra);
     if v_fechamento is null then
         raise exception 'O frete da ordem de compra % não está fechado.', v_ordem;
     end if;

@@ -30,9 +30,7 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* Owner) : TForm(Owner) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(525, 347);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    setFont(f);
+    SetDesktopFont(this);
     SetKeyPreview(true);
 
     const TToolBarStrip s = BuildToolBarStrip(this);

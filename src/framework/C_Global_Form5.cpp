@@ -6,6 +6,12 @@
 #include "platform/sys/TStrings.h"
 #include "platform/ui/TDBGrid.h"
 
+void SetDesktopFont(QWidget* Window) {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(8);
+    Window->setFont(f);
+}
+
 TToolBarStrip BuildToolBarStrip(QWidget* Window) {
     TToolBarStrip s{};
     s.Panel_ToolBar = new TPanel(Window, QStringLiteral("Panel_ToolBar"));
@@ -36,9 +42,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* Owner) : TForm(Owner) {
     SetCaption(QStringLiteral("<Inserir um Título>"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(398, 210);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSize(8);
-    setFont(f);
+    SetDesktopFont(this);
     const TToolBarStrip s = BuildToolBarStrip(this);
     Panel_ToolBar = s.Panel_ToolBar;
     Bevel_Panel = s.Bevel_Panel;

@@ -31,6 +31,8 @@ struct TToolBarStrip {
     TToolBar* ToolBar1;
 };
 TToolBarStrip BuildToolBarStrip(QWidget* Window);
+// The windows' 8-point desktop font, shared with the master-detail window.
+void SetDesktopFont(QWidget* Window);
 
 // The ordering lines of a title click: everything from the last ordering marker on is
 // replaced (a first click adds the filter marker), then the marker and "ORDER BY" the field
