@@ -1,16 +1,26 @@
 #include "freight/U_FechamentoFreteDetalhe.h"
 
+#include <memory>
+
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "freight/ReceiptRecord.h"
 #include "freight/U_FechamentoFrete.h"
+#include "freight/U_VerificaSenha.h"
+#include "host/U_TALIX.h"
 #include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TUpdateSQL.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/QtText.h"
 #include "platform/ui/TDBGrid.h"
 
 namespace {
@@ -37,6 +47,35 @@ const char* const kSqlUltimaCompra[] = {
     "r.valor_frete",
     "ORDER BY oc.data_abate desc",
     ") ultima_compra",
+};
+
+const char* const kSqlVerificaFechamento[] = {
+    "SELECT /*PRG# 6759*/ count(1) verifica_valores",
+    "FROM talix_pec.recebimento_gado r",
+    "WHERE ((r.sequencial_transportadora is null) or (r.valor_frete = 0) )",
+    "AND r.Id_Recebimento_Gado_Principal IS NULL",
+    "AND r.id_ordem_compra_gado = :id_ordem_compra_gado",
+};
+
+const char* const kSqlTabelaFrete[] = {
+    "select coalesce(c.id_preco_frete_km,0)      id_preco_frete_km,",
+    "coalesce(c.tipo_tabela_preco_gado,0) tipo_tabela_preco_gado,",
+    "coalesce(c.id_preco_frete_coleta,0)  id_preco_frete_coleta,",
+    "c.combinado                    combinado",
+    "from talix_ven.transportadora t",
+    "left join talix_ven.calculo_frete c",
+    "on t.id_calculo_frete_compra = c.id_calculo_frete",
+    "where t.sequencial_transportadora = :transportadora",
+};
+
+const char* const kSqlPermiteValorAdicional[] = {
+    "SELECT pkg_parametros.permite_vlr_adicional_frete(:USUARIO) PERMITE_VLR_ADICIONAL_FRETE",
+};
+
+const char* const kSqlPermiteDesfazer[] = {
+    "SELECT /*PRG #6759*/ PERMITE_DESFAZER_FRETE_GADO",
+    "FROM TALIX_RH.FUNCIONARIO",
+    "WHERE USERNAME = :USUARIO",
 };
 
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
@@ -86,6 +125,11 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DS_Ultima_Compra = new TDataSource(this);
     DS_Ultima_Compra->setObjectName(QStringLiteral("DS_Ultima_Compra"));
     DS_Ultima_Compra->SetDataSet(Q_Ultima_Compra);
+
+    Q_VerificaFechamento = new TQuery("Data_Base", this);
+    Q_VerificaFechamento->setObjectName(QStringLiteral("Q_VerificaFechamento"));
+    for (const char* line : kSqlVerificaFechamento) Q_VerificaFechamento->SQL().Add(line);
+    Q_VerificaFechamento->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
 
     // The header shows the list's current order.
     TDataSource* ordem = Lista() ? Lista()->DS_OrdemCompra : nullptr;
@@ -212,8 +256,130 @@ void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
     // The receipt's freight item editor opens here once it exists.
 }
 
+double TF_FechamentoFreteDetalhe::OrdemCompra() const {
+    return Lista()->Q_Ordem_Compra->FieldByName("ordem_compra")->AsFloat();
+}
+
 void TF_FechamentoFreteDetalhe::SpeedButton1Click(QObject*) {
-    // Closing and reopening the order's freight comes with the re-authentication dialog.
+    if (Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull()) {
+        FechaFrete();
+    } else {
+        DesfazFechamentoFrete();
+    }
+}
+
+void TF_FechamentoFreteDetalhe::FechaFrete() {
+    // Every receipt counts: an additional value on any of them needs the permission.
+    bool temValorAdicional = false;
+    const TField* adicional = Q_Recebimento->FieldByName("valor_adicional_frete");
+    for (int row = 0; row < Q_Recebimento->RecordCount(); ++row) {
+        if (adicional->ValueAt(row).AsFloat() > 0) temValorAdicional = true;
+    }
+    if (temValorAdicional) {
+        const std::string usuario = UsuarioBanco();
+        if (!VerificaPermissaoValorAdicional(usuario)) {
+            MessageDlg(QString::fromUtf8("Atenção! Foi informado \"Valor Adicional\" para o frete e o usuário \"") +
+                           Q(usuario) +
+                           QString::fromUtf8("\" não possui permissão para fechar frete com Valor Adicional! "
+                                             "Verifique nos Parâmetros de Originação aba Faturamento/Fechamento Frete"),
+                       mtWarning, mbOK);
+            if (DBGrid2->isVisible() && DBGrid2->isEnabled()) DBGrid2->setFocus(Qt::OtherFocusReason);
+            Abort();
+        }
+    }
+
+    Q_VerificaFechamento->Close();
+    Q_VerificaFechamento->ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra());
+    Q_VerificaFechamento->Open();
+    if (Q_VerificaFechamento->FieldByName("verifica_valores")->AsFloat() > 0) {
+        MessageDlg(QString::fromUtf8("Existem recebimentos sem transportadora e/ou valor de frete definidos!"),
+                   mtWarning, mbOK);
+        if (DBGrid2->isVisible() && DBGrid2->isEnabled()) DBGrid2->setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+
+    VerificaTabelasFrete();
+
+    ExecutaProcedimentoFrete("pkg_ordem_compra_gado.fechar_frete");
+    Q_Recebimento->Close();
+    Q_Recebimento->Open();
+}
+
+void TF_FechamentoFreteDetalhe::VerificaTabelasFrete() {
+    TQuery q("Data_Base");
+    for (const char* line : kSqlTabelaFrete) q.SQL().Add(line);
+    Q_Recebimento->First();
+    while (!Q_Recebimento->Eof()) {
+        q.Close();
+        q.ParamByName("transportadora").SetAsFloat(Q_Recebimento->FieldByName("sequencial_transportadora")->AsFloat());
+        q.Open();
+        if (q.IsEmpty()) {
+            MessageDlg(QString::fromUtf8("Transportadora não cadastrada!"), mtError, mbOK);
+            Abort();
+        }
+        if (q.FieldByName("combinado")->AsFloat() == 0) {
+            const bool porSetor = q.FieldByName("tipo_tabela_preco_gado")->AsFloat() != 0;
+            if ((porSetor && q.FieldByName("id_preco_frete_coleta")->AsFloat() == 0) ||
+                (!porSetor && q.FieldByName("id_preco_frete_km")->AsFloat() == 0)) {
+                MessageDlg(QString::fromUtf8("Não está configurado a tabela de frete para a transportadora do recebimento ") +
+                               Q(Q_Recebimento->FieldByName("id_recebimento_gado")->AsString()) +
+                               QStringLiteral(". Por favor, verifique!"),
+                           mtWarning, mbOK);
+                Abort();
+            }
+        }
+        Q_Recebimento->Next();
+    }
+}
+
+void TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
+    std::unique_ptr<TF_VerificaSenha> dialogo(TForm::Create<TF_VerificaSenha>(this));
+    F_VerificaSenha = dialogo.get();
+    struct Libera {
+        ~Libera() { F_VerificaSenha = nullptr; }
+    } libera;
+    if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+        dialogo->move(tela->availableGeometry().center() - dialogo->rect().center());
+    }
+    dialogo->Usuario->setText(Q(UsuarioBanco()));
+    dialogo->ShowModal();
+    if (dialogo->Conectou) {
+        if (VerificaPermissaoDesfazerFechamento(dialogo->Usuario->text().toStdString())) {
+            ExecutaProcedimentoFrete("pkg_ordem_compra_gado.desfaz_fechar_frete");
+        } else {
+            MessageDlg(QString::fromUtf8("Usuário sem permissão para desfazer o fechamento do frete! "
+                                         "Verificar permissões no cadastro de funcionário!"),
+                       mtWarning, mbOK);
+        }
+    }
+    dialogo.reset();  // closes the probe connection before the receipts load again
+    Q_Recebimento->Close();
+    Q_Recebimento->Open();
+}
+
+void TF_FechamentoFreteDetalhe::ExecutaProcedimentoFrete(const char* Procedimento) {
+    TQuery q("Data_Base");
+    q.SQL().Add(std::string("CALL ") + Procedimento + "(:ordem_compra)");
+    q.ParamByName("ordem_compra").SetAsFloat(OrdemCompra());
+    q.ExecSQL();
+    TDatabase& db = q.Database();
+    if (db.InTransaction()) db.Commit();
+}
+
+bool TF_FechamentoFreteDetalhe::VerificaPermissaoValorAdicional(const std::string& Usuario) {
+    TQuery q("Data_Base");
+    for (const char* line : kSqlPermiteValorAdicional) q.SQL().Add(line);
+    q.ParamByName("USUARIO").SetAsString(Usuario);
+    q.Open();
+    return q.FieldByName("PERMITE_VLR_ADICIONAL_FRETE")->AsFloat() == 1;
+}
+
+bool TF_FechamentoFreteDetalhe::VerificaPermissaoDesfazerFechamento(const std::string& Usuario) {
+    TQuery q("Data_Base");
+    for (const char* line : kSqlPermiteDesfazer) q.SQL().Add(line);
+    q.ParamByName("USUARIO").SetAsString(Usuario);
+    q.Open();
+    return !q.IsEmpty() && q.FieldByName("PERMITE_DESFAZER_FRETE_GADO")->AsFloat() == 1;
 }
 
 void TF_FechamentoFreteDetalhe::B_SairClick(QObject* Sender) {

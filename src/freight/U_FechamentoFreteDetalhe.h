@@ -2,6 +2,8 @@
 // previous purchases; holds the receipt freight record that the item editor edits.
 #pragma once
 
+#include <string>
+
 #include "framework/C_DetailGrid5.h"
 
 class QTabWidget;
@@ -41,6 +43,7 @@ public:
     TDataSource* DS_Recebimento;
     TQuery* Q_Ultima_Compra;
     TDataSource* DS_Ultima_Compra;
+    TQuery* Q_VerificaFechamento;  // receipts still lacking a carrier or a freight value
 
     void FormShow(QObject* Sender) override;
     void B_SairClick(QObject* Sender) override;
@@ -54,4 +57,14 @@ public:
 private:
     // The list window that opened these receipts.
     TF_FechamentoFrete* Lista() const;
+    // The list's current purchase order.
+    double OrdemCompra() const;
+    void FechaFrete();
+    void DesfazFechamentoFrete();
+    // Refuses the closing when a receipt's carrier has no price table of the kind it uses.
+    void VerificaTabelasFrete();
+    // Runs a freight procedure on the order and commits it.
+    void ExecutaProcedimentoFrete(const char* Procedimento);
+    bool VerificaPermissaoValorAdicional(const std::string& Usuario);
+    bool VerificaPermissaoDesfazerFechamento(const std::string& Usuario);
 };
