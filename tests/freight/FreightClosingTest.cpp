@@ -19,26 +19,6 @@ namespace {
 
 class FreightClosing : public FreightSession {
 protected:
-    // Opens the list as the user with closed orders too, selects the order and shows its receipts.
-    TF_FechamentoFreteDetalhe* OpenOrder(int order, const char* user = "ANA", const char* password = "ana") {
-        Login(user, password);
-        F_FechamentoFrete = TForm::Create<TF_FechamentoFrete>(library::ApplicationWindow());
-        list.reset(F_FechamentoFrete);
-        ShowActive(list.get());
-        list->CheckBox3->SetChecked(true);
-        list->AdrockDateTimeEdit1->SetDate(Date() - 30);
-        list->B_Localiza->Click();
-        EXPECT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order))));
-        details = F_FechamentoFreteDetalhe;
-        details->show();
-        return details;
-    }
-    ~FreightClosing() override {
-        if (details) details->hide();
-        list.reset();
-        F_FechamentoFrete = nullptr;
-    }
-
     std::string Closed(int order) {
         return db.scalar("select coalesce(data_fechamento_frete::text, 'open') from talix_pec.ordem_compra_gado "
                          "where id_ordem_compra_gado = " + std::to_string(order));
@@ -64,8 +44,6 @@ protected:
         });
     }
 
-    std::unique_ptr<TF_FechamentoFrete> list;
-    TF_FechamentoFreteDetalhe* details = nullptr;
 };
 
 TEST_F(FreightClosing, ACompleteOrderClosesAndTheButtonOffersToUndoIt) {

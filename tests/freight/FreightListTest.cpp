@@ -14,12 +14,9 @@ namespace {
 
 class FreightList : public FreightSession {
 protected:
-    TF_FechamentoFrete* OpenList(const std::string& user = "ANA", const std::string& password = "ana") {
+    TF_FechamentoFrete* OpenListAs(const std::string& user = "ANA", const std::string& password = "ana") {
         Login(user, password);
-        F_FechamentoFrete = TForm::Create<TF_FechamentoFrete>(library::ApplicationWindow());
-        list.reset(F_FechamentoFrete);
-        ShowActive(list.get());
-        return list.get();
+        return OpenList();
     }
     void ChooseCompany(int company) {
         QComboBox* box = list->DBLookupComboBox2;
@@ -28,15 +25,10 @@ protected:
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-    ~FreightList() override {
-        list.reset();
-        F_FechamentoFrete = nullptr;
-    }
-    std::unique_ptr<TF_FechamentoFrete> list;
 };
 
 TEST_F(FreightList, OpensOnTheSessionCompanyTodayAndPendingOnly) {
-    TF_FechamentoFrete* w = OpenList();
+    TF_FechamentoFrete* w = OpenListAs();
     EXPECT_EQ(w->DBLookupComboBox2->currentText(), QString::fromUtf8(" 01 - Frigorífico Talix S.A."));
     EXPECT_EQ(w->AdrockDateTimeEdit1->Date(), Date());
     EXPECT_EQ(w->AdrockDateTimeEdit2->Date(), Date());
@@ -54,13 +46,13 @@ TEST_F(FreightList, OpensOnTheSessionCompanyTodayAndPendingOnly) {
 }
 
 TEST_F(FreightList, CompaniesAreThoseTheUserMaySee) {
-    TF_FechamentoFrete* w = OpenList();
+    TF_FechamentoFrete* w = OpenListAs();
     EXPECT_EQ(w->DBLookupComboBox2->count(), 2) << "ANA sees companies 1 and 2 only";
     list.reset();
     LibExit();
     library::Unload();
     library::Startup();
-    w = OpenList("CARLOS", "carlos");
+    w = OpenListAs("CARLOS", "carlos");
     EXPECT_EQ(w->DBLookupComboBox2->count(), 3);
 }
 
@@ -77,7 +69,7 @@ class ListFilters : public FreightList, public ::testing::WithParamInterface<Fil
 
 TEST_P(ListFilters, ListTheOrdersOfTheCompanyPeriodAndState) {
     const FilterCase& c = GetParam();
-    TF_FechamentoFrete* w = OpenList();
+    TF_FechamentoFrete* w = OpenListAs();
     if (c.company != 1) ChooseCompany(c.company);
     w->AdrockDateTimeEdit1->SetDate(Date() - c.daysBack);
     if (w->CheckBox3->Checked() != c.fechados) QTest::mouseClick(w->CheckBox3, Qt::LeftButton);
@@ -100,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FreightList, AnOrderWithoutAdviserShowsAnEmptyAdviser) {
-    TF_FechamentoFrete* w = OpenList();
+    TF_FechamentoFrete* w = OpenListAs();
     ASSERT_TRUE(w->Q_Ordem_Compra->Locate("ordem_compra", Variant(1002.0)));
     EXPECT_EQ(w->Q_Ordem_Compra->FieldByName("nome_assessor")->AsString(), "");
     ASSERT_TRUE(w->Q_Ordem_Compra->Locate("ordem_compra", Variant(1001.0)));
@@ -108,7 +100,7 @@ TEST_F(FreightList, AnOrderWithoutAdviserShowsAnEmptyAdviser) {
 }
 
 TEST_F(FreightList, ClosedOrdersAreRedUnlessSelectedInTheFocusedGrid) {
-    TF_FechamentoFrete* w = OpenList();
+    TF_FechamentoFrete* w = OpenListAs();
     QTest::mouseClick(w->CheckBox3, Qt::LeftButton);
     ASSERT_TRUE(w->Q_Ordem_Compra->Locate("ordem_compra", Variant(1004.0)));
     const int closed = w->Q_Ordem_Compra->RecNo() - 1;
@@ -132,7 +124,7 @@ TEST_F(FreightList, ClosedOrdersAreRedUnlessSelectedInTheFocusedGrid) {
 }
 
 TEST_F(FreightList, ATitleClickOrdersTheListByThatColumn) {
-    TF_FechamentoFrete* w = OpenList();
+    TF_FechamentoFrete* w = OpenListAs();
     emit w->DBGrid1->titleClick(5);  // "Valor Frete"
     std::vector<double> values;
     for (int row = 0; row < w->Q_Ordem_Compra->RecordCount(); ++row)

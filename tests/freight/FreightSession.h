@@ -10,9 +10,11 @@
 
 #include "HostSession.h"
 #include "freight/U_FechamentoFrete.h"
+#include "freight/U_FechamentoFreteDetalhe.h"
 #include "host/U_TALIX.h"
 #include "host/Library.h"
 #include "platform/db/TQuery.h"
+#include "platform/ui/DBControls.h"
 #include "platform/sys/SysUtils.h"
 #include "platform_ui/ScriptedUi.h"
 #include "support/TestDatabase.h"
@@ -23,6 +25,7 @@ class FreightSession : public ::testing::Test {
 protected:
     FreightSession() { library::Startup(); }
     ~FreightSession() override {
+        CloseList();
         LibExit();
         library::Unload();
         SetNowProvider({});
@@ -36,6 +39,34 @@ protected:
         host_->WriteSessionRows(language, company);
         DBSync(nullptr, host_->Handle(), nullptr);
         return *host_;
+    }
+
+    // Opens a freight closing list on the session, as Ex_F_FechamentoFrete would, and shows it.
+    TF_FechamentoFrete* OpenList() {
+        F_FechamentoFrete = TForm::Create<TF_FechamentoFrete>(library::ApplicationWindow());
+        list.reset(F_FechamentoFrete);
+        ShowActive(list.get());
+        return list.get();
+    }
+    // Opens the list as the user with the closed orders of the last month too, selects the
+    // order and shows its receipts.
+    TF_FechamentoFreteDetalhe* OpenOrder(int order, const std::string& user = "ANA",
+                                         const std::string& password = "ana") {
+        Login(user, password);
+        OpenList();
+        list->CheckBox3->SetChecked(true);
+        list->AdrockDateTimeEdit1->SetDate(Date() - 30);
+        list->B_Localiza->Click();
+        EXPECT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order))));
+        details = F_FechamentoFreteDetalhe;
+        details->show();
+        return details;
+    }
+    void CloseList() {
+        if (details) details->hide();
+        details = nullptr;
+        list.reset();
+        F_FechamentoFrete = nullptr;
     }
 
     // The order numbers of the list's rows, in grid order.
@@ -53,6 +84,8 @@ protected:
     TestDatabase db{TestDatabase::Template::Demo};
     ScriptedUi ui;
     std::unique_ptr<host::HostSession> host_;
+    std::unique_ptr<TF_FechamentoFrete> list;
+    TF_FechamentoFreteDetalhe* details = nullptr;
 };
 
 }  // namespace talix::test

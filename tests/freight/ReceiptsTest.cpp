@@ -14,25 +14,6 @@ namespace {
 
 class Receipts : public FreightSession {
 protected:
-    // Opens the list as ANA with closed orders too, selects the order and shows its receipts.
-    TF_FechamentoFreteDetalhe* OpenOrder(int order) {
-        Login("ANA", "ana");
-        F_FechamentoFrete = TForm::Create<TF_FechamentoFrete>(library::ApplicationWindow());
-        list.reset(F_FechamentoFrete);
-        ShowActive(list.get());
-        list->CheckBox3->SetChecked(true);
-        list->AdrockDateTimeEdit1->SetDate(Date() - 30);
-        list->B_Localiza->Click();
-        EXPECT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order))));
-        details = F_FechamentoFreteDetalhe;
-        details->show();
-        return details;
-    }
-    ~Receipts() override {
-        if (details) details->hide();
-        list.reset();
-        F_FechamentoFrete = nullptr;
-    }
     TQuery* Record() { return details->Q_Recebimento; }
     // Moves the record to a receipt (and GTA, when it has several).
     void Goto(int receipt, const char* gta = nullptr) {
@@ -51,9 +32,6 @@ protected:
         return db.scalar("select " + std::string(column) + " from talix_pec.recebimento_gado where id_recebimento_gado = " +
                          std::to_string(receipt));
     }
-
-    std::unique_ptr<TF_FechamentoFrete> list;
-    TF_FechamentoFreteDetalhe* details = nullptr;
 };
 
 TEST_F(Receipts, ReceiptWithCarrierFarmAndWeighingReadsEveryJoin) {
