@@ -136,9 +136,9 @@ void TF_VerificaSenha::ConectaUsuario() {
     Database_Login->Params().Assign(sessao.Params());
     Database_Login->Params().SetValues("SERVER NAME", sessao.Params().Values("SERVER NAME"));
     Database_Login->Params().SetValues("USER NAME", Usuario->text().toStdString());
-    Database_Login->Params().SetValues("PASSWORD", Senha->text().toStdString());
     // An empty name or password would let the client library fill in stored credentials.
     if (Usuario->text().isEmpty() || Senha->text().isEmpty()) return;
+    Database_Login->Params().SetValues("PASSWORD", Senha->text().toStdString());
     try {
         Database_Login->Open();
     } catch (...) {
