@@ -10,7 +10,7 @@
 #include <QDir>
 
 #include "HostSession.h"
-#include "host/EntryPoints.h"
+#include "plugin/EntryPoints.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "HostSession.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
-#include "host/Library.h"
+#include "plugin/Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"

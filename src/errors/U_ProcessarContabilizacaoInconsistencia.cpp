@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 #include "platform/sys/SysUtils.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "framework/C_Global_Form5.h"
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/DBControls.h"

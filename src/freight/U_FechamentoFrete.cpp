@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "freight/U_FechamentoFreteDetalhe.h"
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"

@@ -13,7 +13,7 @@
 #include "freight/ReceiptRecord.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_VerificaSenha.h"
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"

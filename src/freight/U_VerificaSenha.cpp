@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QStyle>
 
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 #include "lookup/KeyDownHook.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"

@@ -6,7 +6,7 @@
 
 #include "FreightSession.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
-#include "host/U_Datamodule_Library.h"
+#include "session/U_Datamodule_Library.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/TDataSource.h"

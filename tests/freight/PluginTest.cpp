@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "HostSession.h"
-#include "host/EntryPoints.h"
+#include "plugin/EntryPoints.h"
 #include "support/TestDatabase.h"
 
 namespace {

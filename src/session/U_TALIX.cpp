@@ -1,4 +1,4 @@
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 
 #include <cmath>
 #include <cstdlib>

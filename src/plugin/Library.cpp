@@ -1,4 +1,4 @@
-#include "host/Library.h"
+#include "plugin/Library.h"
 
 #include <cmath>
 #include <memory>
@@ -7,8 +7,8 @@
 
 #include "errors/U_Erro.h"
 #include "freight/U_FechamentoFrete.h"
-#include "host/U_Datamodule_Library.h"
-#include "host/U_TALIX.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TALIX.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"

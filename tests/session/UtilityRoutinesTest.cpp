@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "HostFixture.h"
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 #include "platform/db/TUpdateSQL.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "HostFixture.h"
-#include "host/U_TALIX.h"
+#include "session/U_TALIX.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/U_Datamodule_Library.h"
+#include "session/U_Datamodule_Library.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TQuery.h"
 #include "support/TestDatabase.h"

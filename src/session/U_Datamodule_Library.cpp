@@ -1,4 +1,4 @@
-#include "host/U_Datamodule_Library.h"
+#include "session/U_Datamodule_Library.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Runs the library's start-up when the host loads it and its last clean-up when the host
 // unloads it. Linked last, so every other static of the library is initialised first.
-#include "host/Library.h"
+#include "plugin/Library.h"
 
 namespace {
 
