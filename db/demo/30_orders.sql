@@ -70,8 +70,9 @@ insert into talix_pec.recebimento_gado
     -- 1004: closed, own fleet (80 km in band 0-100 "I": 800,00 + exit 120,00)
     (7008, 1004, null, 104, 5008, 4, 4,    1,    null, 80,   null, 16,   800.00, null, 120.00, 0, 0, 0, 920.00, null, null,
         null, null, current_date + 30, null),
-    -- 1005: carrier without payable account in company 1 (372 km in band 300-600 "C")
-    (7009, 1005, null, 101, 5009, 5, 11,   2,    null, 330,  42,   30,   1914.00, 336.00, 250.00, 0, 0, 0, 2500.00, '4471', '1',
+    -- 1005: carrier without payable account in company 1 (372 km in band 300-600 "C", 28 of 30 head penned:
+    -- 1914,00 and 336,00 x 28/30, exit 250,00)
+    (7009, 1005, null, 101, 5009, 5, 11,   2,    null, 330,  42,   30,   1786.40, 313.60, 250.00, 0, 0, 0, 2350.00, '4471', '1',
         current_date - 1, current_date - 1, current_date + 29, null),
     -- 1006: closed three days ago, with an additional value
     (7010, 1006, null, 102, 5010, 2, 1,    1,    null, 210,  30,   18,   945.00, 186.00, 180.00, 0, 50.00, 0, 1361.00, '000098', '1',

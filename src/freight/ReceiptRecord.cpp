@@ -38,7 +38,7 @@ const std::vector<std::string>& SelectLines() {
         "r.valor_frete_asfalto,",
         "r.valor_frete_terra,",
         "r.valor_saida,",
-        "0 valor_frete_setor,",
+        "cast(0 as numeric) valor_frete_setor,",  // a working value with decimals, not an integer 0
         "r.ctrc,",
         "c.combinado,",
         "c.tipo_tabela_preco_gado,",
