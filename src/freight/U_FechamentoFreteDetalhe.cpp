@@ -13,6 +13,7 @@
 #include "freight/ReceiptRecord.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_VerificaSenha.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
@@ -253,7 +254,12 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoAfterOpen(TDataSet* DataSet) {
 }
 
 void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
-    // The receipt's freight item editor opens here once it exists.
+    std::unique_ptr<TF_FechamentoFreteDetalheItem> editor(TForm::Create<TF_FechamentoFreteDetalheItem>(this));
+    F_FechamentoFreteDetalheItem = editor.get();
+    struct Libera {
+        ~Libera() { F_FechamentoFreteDetalheItem = nullptr; }
+    } libera;
+    editor->AlteraRegistro(Q_Recebimento);
 }
 
 double TF_FechamentoFreteDetalhe::OrdemCompra() const {

@@ -53,12 +53,12 @@ public:
     void SpeedButton1Click(QObject* Sender);
     void DBGrid1TitleClick(int Column);
     void DBGrid2TitleClick(int Column);
+    // The list's current purchase order.
+    double OrdemCompra() const;
 
 private:
     // The list window that opened these receipts.
     TF_FechamentoFrete* Lista() const;
-    // The list's current purchase order.
-    double OrdemCompra() const;
     void FechaFrete();
     void DesfazFechamentoFrete();
     // Refuses the closing when a receipt's carrier has no price table of the kind it uses.

@@ -1,0 +1,170 @@
+// The freight item editor: edits the freight of the current receipt of the receipts window
+// that opened it (carrier, fleet type, document, negotiated km and head, toll, additional
+// value, discount) and prices it from the carrier's tables. It holds no copy of the record:
+// every control is bound to the opener's DS_Recebimento and every step works on MainTable.
+#pragma once
+
+#include <QStringList>
+
+#include "framework/C_DetailGrid5.h"
+
+class TDataSource;
+class TDBDateEdit;
+class TDBEdit;
+class TDBLookupComboBox;
+class TDBText;
+class TF_FechamentoFreteDetalhe;
+class TField;
+class TQuery;
+
+class TF_FechamentoFreteDetalheItem : public TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    // Owner is the receipts window whose current receipt is edited.
+    explicit TF_FechamentoFreteDetalheItem(QWidget* Owner);
+
+    // Receipt area.
+    TPanel* Panel37;
+    TLabel* Label1;
+    TDBText* DBText5;  // farm
+    TLabel* Label2;
+    TDBText* DBText22;  // farm's city
+    TCheckBox* check_recebimento;
+    TGroupBox* GroupBox1;
+    TLabel* Label3;
+    TDBLookupComboBox* DBLookupComboBox1;  // principal receipt
+    TDBText* DBText14;                     // the principal's description
+    TLabel* Label4;
+    TDBEdit* DBEdit1;  // carrier
+    TSpeedButton* b_transportadora;
+    TDBText* DBText6;
+    TLabel* Label5;
+    TDBEdit* DBEdit6;  // fleet type
+    TSpeedButton* b_frota;
+    TDBText* DBText15;
+    TLabel* Label6;
+    TDBEdit* DBEdit4;  // freight document number
+    TLabel* Label7;
+    TDBEdit* DBEdit8;  // series
+    TLabel* Label8;
+    TDBDateEdit* AdrockDBDateTimeEdit1;  // document issue date
+    TLabel* Label9;
+    TDBDateEdit* cxDBDateEdit1;  // document entry date
+    TLabel* Label10;
+    TDBDateEdit* AdrockDBDateTimeEdit2;  // due date
+    TLabel* Label11;
+    TDBEdit* DBEdit13;  // remark
+    TLabel* Label12;
+    TDBText* DBText7;
+    TLabel* Label13;
+    TDBText* DBText8;
+    TLabel* Label14;
+    TDBText* DBText1;
+    TLabel* Label15;
+    TDBText* DBText9;
+    TLabel* Label16;
+    TDBText* DBText10;
+
+    // Per-km panel.
+    TPanel* PnlKM;
+    TDBText* DBText2;  // fleet capacity
+    TDBText* DBText3;  // transported head
+    TDBEdit* DBEdit9;  // negotiated head
+    TDBText* DBText11;  // asphalt distance of the farm
+    TDBEdit* EdtKM_NEGOCIADO;
+    TDBText* DBText12;  // asphalt part
+    TDBText* DBText13;  // dirt distance of the farm
+    TDBEdit* EdtKM_NEGOCIADO_TERRA;
+    TDBText* DBText16;  // dirt part
+    TDBText* txtValorSaida;
+    TDBText* txtValorPedagioKM;
+    TDBEdit* edtValorPedagioKM;
+    TDBEdit* DBEdit7;   // additional value
+    TDBEdit* DBEdit10;  // discount
+    TDBText* DBText17;  // km of the farm
+    TDBText* DBText18;  // km at receipt
+    TDBText* DBText19;  // total negotiated km
+    TDBEdit* DBEdit3;   // freight value
+
+    // Sector panel.
+    TPanel* PnlSetor;
+    TDBText* DBText20;  // sector
+    TDBText* DBText21;  // sector value
+    TDBText* txtValorPedagioSetor;
+    TDBEdit* edtValorPedagioSetor;
+    TDBEdit* DBEdit11;  // additional value
+    TDBEdit* DBEdit12;  // discount
+    TDBText* DBText23;  // freight value
+
+    TQuery* Q_BuscaRecebimento;  // receipts that may be the principal of this one
+    TDataSource* DS_BuscaRecebimento;
+    TQuery* Q_DescRecebimento;  // description of the chosen principal
+    TDataSource* DS_DescRecebimento;
+
+    // Editor state, shared by the steps and read by the save rules; zero on creation.
+    double nId_Preco_Frete_Km = 0;
+    double nId_Preco_Frete_Coleta = 0;
+    int nGera_CTRC = 0;
+    int nCombinado = 0;
+    int nTipo_Tabela_Preco_Gado = 0;
+    double VerificaKM_NEGOCIADO = 0;
+    double VerificaKM_NEGOCIADO_TERRA = 0;
+    double PERMITE_ALTERAR_KM_NEGOCIADO = 0;
+    double kmNegociado = 0;
+    double KmNegociadoTerra = 0;
+    bool inserindo = false;
+
+    // The receipts window that opened the editor: its order and its record.
+    TF_FechamentoFreteDetalhe* Detalhe() const;
+
+    // Pricing.
+    double Valor_Frete_Asfalto(double nId_Ordem_Compra_Gado, double nId_Recebimento_Gado, double nId_Pesagem_Gado,
+                               double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Asfalto,
+                               double n_qtd_transp, double n_qtd_negociada, double nKm_Terra);
+    double Valor_Frete_Terra(double nId_Ordem_Compra_Gado, double nId_Recebimento_Gado, double nId_Pesagem_Gado,
+                             double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Terra,
+                             double n_qtd_transp, double n_qtd_negociada, double nKm_Asfalto);
+    double Valor_Frete_Setor(double nId_Propriedade_Rural, double nId_Transportadora, double nId_Tipo_Frota);
+    double Valor_Pedagio(double nId_Propriedade_Rural, double nId_Transportadora, double nId_Tipo_Frota);
+    double Valor_Saida_Frete(double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Terra, double nKm_Asfalto);
+
+    // Window.
+    void FormCreate(QObject* Sender) override;
+    void FormShow(QObject* Sender) override;
+    void B_GravaClick(QObject* Sender) override;
+    void AjustaTela();
+
+    // Carrier, fleet type and document.
+    void DBEdit1Exit(QObject* Sender);
+    void DBEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void b_transportadoraClick(QObject* Sender);
+    void DBEdit6Exit(QObject* Sender);
+    void DBEdit6KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void b_frotaClick(QObject* Sender);
+    void DBEdit4Exit(QObject* Sender);
+    void AdrockDBDateTimeEdit2Exit(QObject* Sender);
+
+    // Negotiated km, head count and totals.
+    void EdtKM_NEGOCIADOEnter(QObject* Sender);
+    void EdtKM_NEGOCIADOExit(QObject* Sender);
+    void EdtKM_NEGOCIADO_TERRAEnter(QObject* Sender);
+    void EdtKM_NEGOCIADO_TERRAExit(QObject* Sender);
+    void DBEdit9Exit(QObject* Sender);
+    void DBEdit7Exit(QObject* Sender);
+    void DBEdit10Exit(QObject* Sender);
+    void edtValorPedagioKMExit(QObject* Sender);
+    void DBEdit11Exit(QObject* Sender);
+    void DBEdit12Exit(QObject* Sender);
+    void edtValorPedagioSetorExit(QObject* Sender);
+
+    // Principal receipt.
+    void check_recebimentoClick(QObject* Sender);
+    void DBLookupComboBox1CloseUp(QObject* Sender);
+
+private:
+    // A field of the edited receipt.
+    TField* Campo(const char* Nome) const;
+    // The receipts window's current purchase order.
+    double OrdemCompra() const;
+};
+extern TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem;
