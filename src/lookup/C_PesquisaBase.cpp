@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/sys/SysUtils.h"
+
 TF_PesquisaBase::TF_PesquisaBase(QWidget* Owner, const QString& Name, int Width, int Height,
                                  const QString& PesquisarCaption)
     : TForm(Owner) {
@@ -90,14 +92,53 @@ lookup::CaseMode TF_PesquisaColuna::Modo() const {
     return lookup::CaseMode::Identico;
 }
 
+namespace {
+
+// How the grid shows the field: its type and display format.
+lookup::Exibicao ExibicaoDe(const TField* field) {
+    using Tipo = lookup::Exibicao::Tipo;
+    if (!field) return {};
+    switch (field->DataType()) {
+    case ftFloat: return {Tipo::Numero, field->DisplayFormat()};
+    case ftInteger:
+    case ftLargeint:
+        // Whole numbers read the same as the server writes them, unless a format says otherwise.
+        return field->DisplayFormat().empty() ? lookup::Exibicao{} : lookup::Exibicao{Tipo::Numero, field->DisplayFormat()};
+    case ftDate: return {Tipo::Data, field->DisplayFormat()};
+    case ftDateTime: return {Tipo::DataHora, field->DisplayFormat()};
+    default: return {};
+    }
+}
+
+// The typed value as the grid writes numbers and dates; text the grid could not have written
+// goes as typed and the server judges it.
+void BindAsDisplayed(TParam& param, lookup::Exibicao::Tipo tipo, const std::string& valor) {
+    double number = 0;
+    TDateTime date = 0;
+    if (tipo == lookup::Exibicao::Tipo::Numero && TryStrToFloat(valor, number))
+        param.SetAsFloat(number);
+    else if (tipo != lookup::Exibicao::Tipo::Numero && TryStrToDateTime(valor, date))
+        param.SetAsDateTime(date);
+    else
+        param.SetAsString(valor);
+}
+
+}  // namespace
+
 void TF_PesquisaColuna::Filtra(const std::function<void()>& Extra) {
     TWaitCursor wait;
-    const lookup::LinhaFiltro filtro =
-        lookup::MontaLinhaFiltro(ComboBox1->currentText().toStdString(), ComboBox2->currentText().toStdString(),
-                                 Modo(), Word_Search->text().toStdString());
+    const std::string coluna = ComboBox1->currentText().toStdString();
+    // The fields of the last opening stay until the next one.
+    const lookup::Exibicao exibicao = ExibicaoDe(Query->FindField(coluna));
+    const lookup::LinhaFiltro filtro = lookup::MontaLinhaFiltro(coluna, ComboBox2->currentText().toStdString(),
+                                                                Modo(), Word_Search->text().toStdString(), exibicao);
     lookup::AplicaFiltro(Query->SQL(), filtro.linha);
     if (Extra) Extra();
-    Query->ParamByName(lookup::kParametroValor).SetAsString(filtro.valor);
+    TParam& valor = Query->ParamByName(lookup::kParametroValor);
+    if (filtro.valorNoTipoDaColuna)
+        BindAsDisplayed(valor, exibicao.tipo, filtro.valor);
+    else
+        valor.SetAsString(filtro.valor);
     Query->Open();
 }
 

@@ -9,6 +9,18 @@
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
+namespace {
+
+// The result's own name of a column the caller wrote in any letter case; an exact match first.
+std::string NomeDaColuna(const TDataSet& DataSet, const std::string& Nome) {
+    if (DataSet.FindField(Nome) == nullptr) return Nome;
+    for (int i = 0; i < DataSet.FieldCount(); ++i)
+        if (DataSet.Fields(i)->FieldName() == Nome) return Nome;
+    return DataSet.FindField(Nome)->FieldName();
+}
+
+}  // namespace
+
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* Owner)
     : TF_PesquisaColuna(Owner, "F_PesquisaGlobal5", 540, 438, "&Localizar", kOperadoresPesquisa5) {
     AdicionaLocaliza(ToolButton1, B_Localiza);
@@ -50,8 +62,12 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* Owner)
 Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                  pgStyle Style, const std::string& OrderField) {
     Query->Close();
-    lookup::EnvolveConsulta(Query->SQL(), SQL, OrderField);
+    lookup::EnvolveConsulta(Query->SQL(), SQL);
     Query->Open();
+    if (!Trim(OrderField).empty()) {
+        lookup::AplicaOrdem(Query->SQL(), NomeDaColuna(*Query, Trim(OrderField)));
+        Query->Open();
+    }
 
     if (Style == pgWordSearch) {
         B_Localiza->show();

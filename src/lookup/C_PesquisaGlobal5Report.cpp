@@ -17,9 +17,10 @@ TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-// Grid columns of the table view: the check box, nine data columns (the hidden active flag is
-// read from the rows, not shown).
-constexpr int kColunasDados = 9;
+// Result columns the table view takes: its nine data columns and the hidden active flag, and in
+// multi-select mode the check-box column besides.
+constexpr int kColunasUnica = 10;
+constexpr int kColunasMultipla = 11;
 const QColor kFundoSelecionado(10, 36, 106);
 
 // Draws the selection column as a check box ("1" checked) and ticks a row on click or Space.
@@ -160,7 +161,7 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
 
         campoAtivo_.clear();
         campoSel_.clear();
-        colunasDados_ = 0;
+        colunasN_ = 0;
         cxGrid1->ClearColumns();
         PreparaConsulta();
 
@@ -178,15 +179,18 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
         if (!p.nomeCampoAtivo.empty() && campoAtivo_.empty()) campoAtivo_ = p.nomeCampoAtivo;
         if (multi && campoSel_.empty()) throw Exception("A consulta não traz a coluna SEL.");
 
+        if (Query->FieldCount() > (multi ? kColunasMultipla : kColunasUnica))
+            throw Exception("A consulta traz mais colunas do que a pesquisa mostra.");
         std::vector<std::string> dados;
+        bool temAtivo = false;
         for (int i = 0; i < Query->FieldCount(); ++i) {
             const std::string nome = Query->Fields(i)->FieldName();
+            temAtivo = temAtivo || nome == campoAtivo_;
             if (nome == campoAtivo_ || nome == campoSel_) continue;
             dados.push_back(nome);
         }
-        if (static_cast<int>(dados.size()) > kColunasDados)
-            throw Exception("A consulta traz mais colunas do que a pesquisa mostra.");
-        colunasDados_ = static_cast<int>(dados.size());
+        // Every column but the active flag counts for the sizing, the selection column included.
+        colunasN_ = Query->FieldCount() - (temAtivo ? 1 : 0);
         if (multi) cxGrid1->AddColumn(Q(campoSel_), QString(), 41, Qt::AlignCenter);
         for (const std::string& nome : dados) cxGrid1->AddColumn(Q(nome), Q(nome), 64, Qt::AlignLeft);
         cxGrid1->setItemDelegateForColumn(0, nullptr);
@@ -355,7 +359,7 @@ void TF_PesquisaGlobal5Report::b_InverterSelecaoClick(QObject*) { MarcaTodos(Mar
 void TF_PesquisaGlobal5Report::AjustaColunas() {
     QHeaderView* header = cxGrid1->horizontalHeader();
     const bool multi = parametrosPesquisa.utilizaMultiplasSelecao && !campoSel_.empty();
-    if (colunasDados_ > 3) {
+    if (colunasN_ > 3) {
         header->setSectionResizeMode(QHeaderView::Interactive);
         cxGrid1->resizeColumnsToContents();
     } else {

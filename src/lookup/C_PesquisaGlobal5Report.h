@@ -78,6 +78,6 @@ private:
     int modoPesquisa_ = 0;
     std::string campoAtivo_;   // the result's own name of the active flag column
     std::string campoSel_;     // the result's own name of the selection column
-    int colunasDados_ = 0;     // data columns shown
+    int colunasN_ = 0;         // result columns but the active flag: more than 3 are sized to content
 };
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;

@@ -31,6 +31,66 @@ std::string ReplaceAll(std::string text, char what, const std::string& with) {
     return text;
 }
 
+std::string Literal(const std::string& text) { return '\'' + ReplaceAll(text, '\'', "''") + '\''; }
+
+// A date display format ("dd/mm/yyyy hh:nn:ss") in the server's to_char terms; empty: dd/mm/yyyy.
+std::string FormatoDataServidor(const std::string& formato) {
+    if (formato.empty()) return "DD/MM/YYYY";
+    static const std::pair<const char*, const char*> kTermos[] = {
+        {"yyyy", "YYYY"}, {"yy", "YY"}, {"dd", "DD"}, {"mm", "MM"}, {"hh", "HH24"}, {"nn", "MI"}, {"ss", "SS"}};
+    std::string out;
+    for (size_t i = 0; i < formato.size();) {
+        bool achou = false;
+        for (const auto& [de, para] : kTermos) {
+            const size_t n = std::char_traits<char>::length(de);
+            if (formato.compare(i, n, de) == 0) {
+                out += para;
+                i += n;
+                achou = true;
+                break;
+            }
+        }
+        if (achou) continue;
+        // Anything else is written as it stands.
+        out += '"';
+        out += formato[i++];
+        out += '"';
+    }
+    return out;
+}
+
+// A number as the grid shows it: without a format, as many digits as it has and a decimal comma;
+// with a format of 0, #, the thousands comma and the decimal point, that format's digits.
+std::string NumeroExibido(const std::string& nome, const std::string& formato) {
+    if (formato.empty())
+        return "replace(CAST(trim_scale(CAST(" + nome + " AS numeric)) AS text), '.', ',')";
+    int minInteiros = 0, decimais = 0, minDecimais = 0;
+    bool milhar = false, aposPonto = false;
+    for (char c : formato.substr(0, formato.find(';'))) {
+        if (c == '.') aposPonto = true;
+        else if (c == ',' && !aposPonto) milhar = true;
+        else if (c == '0' && aposPonto) minDecimais = ++decimais;
+        else if (c == '#' && aposPonto) ++decimais;
+        else if (c == '0') ++minInteiros;
+    }
+    std::string mascara;
+    constexpr int kPosicoes = 18;
+    for (int i = kPosicoes; i >= 1; --i) {
+        mascara += i <= minInteiros ? '0' : '9';
+        if (milhar && i > 1 && (i - 1) % 3 == 0) mascara += ',';
+    }
+    if (decimais > 0) mascara += '.' + std::string(minDecimais, '0') + std::string(decimais - minDecimais, '9');
+    std::string texto = "to_char(round(CAST(" + nome + " AS numeric), " + std::to_string(decimais) + "), 'FM" +
+                        mascara + "')";
+    if (minDecimais == 0 && decimais > 0) texto = "rtrim(" + texto + ", '.')";
+    texto = "translate(" + texto + ", ',.', '.,')";
+    // A format without a fixed digit shows nothing for zero.
+    if (minInteiros == 0 && minDecimais == 0)
+        texto = "CASE WHEN round(CAST(" + nome + " AS numeric), " + std::to_string(decimais) + ") = 0 THEN '' ELSE " +
+                texto + " END";
+    return texto;
+}
+
 }  // namespace
 
 std::string QuoteIdentifier(const std::string& name) { return '"' + ReplaceAll(name, '"', "\"\"") + '"'; }
@@ -51,12 +111,27 @@ Comparacao Predicado(const std::string& operador, const std::string& valor) {
     throw Exception("Operador de pesquisa desconhecido: " + operador);
 }
 
-LinhaFiltro MontaLinhaFiltro(const std::string& coluna, const std::string& operador, CaseMode modo,
-                             const std::string& digitado) {
+std::string TextoExibido(const std::string& coluna, const Exibicao& exibicao) {
     const std::string nome = QuoteIdentifier(coluna);
-    // The column is read as text where text functions or patterns apply, so numbers and dates
-    // can be searched as the user sees them.
-    const std::string comoTexto = "CAST(" + nome + " AS text)";
+    switch (exibicao.tipo) {
+    case Exibicao::Tipo::Texto: break;
+    case Exibicao::Tipo::Numero: return NumeroExibido(nome, exibicao.formato);
+    case Exibicao::Tipo::Data: return "to_char(" + nome + ", " + Literal(FormatoDataServidor(exibicao.formato)) + ')';
+    case Exibicao::Tipo::DataHora:
+        if (!exibicao.formato.empty())
+            return "to_char(" + nome + ", " + Literal(FormatoDataServidor(exibicao.formato)) + ')';
+        // The time shows only when there is one.
+        return "CASE WHEN " + nome + " = date_trunc('day', " + nome + ") THEN to_char(" + nome +
+               ", 'DD/MM/YYYY') ELSE to_char(" + nome + ", 'DD/MM/YYYY HH24:MI:SS') END";
+    }
+    return "CAST(" + nome + " AS text)";
+}
+
+LinhaFiltro MontaLinhaFiltro(const std::string& coluna, const std::string& operador, CaseMode modo,
+                             const std::string& digitado, const Exibicao& exibicao) {
+    const std::string nome = QuoteIdentifier(coluna);
+    // The column is read as the grid shows it where text functions or patterns apply.
+    const std::string comoTexto = TextoExibido(coluna, exibicao);
     std::string expressao, valor;
     switch (modo) {
     case CaseMode::Maiusculas:
@@ -73,7 +148,8 @@ LinhaFiltro MontaLinhaFiltro(const std::string& coluna, const std::string& opera
         break;
     }
     const Comparacao comparacao = Predicado(operador, valor);
-    return {"WHERE " + expressao + ' ' + comparacao.texto, comparacao.valor};
+    const bool noTipo = expressao == nome && exibicao.tipo != Exibicao::Tipo::Texto;
+    return {"WHERE " + expressao + ' ' + comparacao.texto, comparacao.valor, noTipo};
 }
 
 void EnvolveConsulta(TStringList& lines, const std::string& sql, const std::string& orderField) {

@@ -35,14 +35,27 @@ struct Comparacao {
 // text is refused (Exception).
 Comparacao Predicado(const std::string& operador, const std::string& valor);
 
+// How the grid shows a column: a search compares the text the user sees, not the server's own.
+struct Exibicao {
+    enum class Tipo { Texto, Numero, Data, DataHora };
+    Tipo tipo = Tipo::Texto;
+    std::string formato;  // the column's display format; empty for the default text
+};
+// A server expression giving the column's text as the grid displays it: dates as dd/mm/yyyy
+// (with the time when there is one), numbers with the Brazilian separators and the display format.
+std::string TextoExibido(const std::string& coluna, const Exibicao& exibicao);
+
 // A whole filter line ("WHERE <column expression> <comparison>") and the value it binds.
 struct LinhaFiltro {
     std::string linha;
     std::string valor;
+    // The column is compared in its own type ("Idêntico" with a comparison): the value is to be
+    // bound read as the grid writes numbers and dates.
+    bool valorNoTipoDaColuna = false;
     bool operator==(const LinhaFiltro&) const = default;
 };
 LinhaFiltro MontaLinhaFiltro(const std::string& coluna, const std::string& operador, CaseMode modo,
-                             const std::string& digitado);
+                             const std::string& digitado, const Exibicao& exibicao = {});
 
 // Lines of the word-search lookup's statement: the caller's statement nested in an outer select,
 // the two markers, and an initial ordering line when orderField is not blank.

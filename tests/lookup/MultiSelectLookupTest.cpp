@@ -149,8 +149,86 @@ TEST_F(PesquisaGlobal5Report, CancellingResetsTheParametersSoTheNextOpenFailsQui
     EXPECT_TRUE(script_.Shown().empty());
 }
 
-TEST_F(PesquisaGlobal5Report, TooManyColumnsFailQuietly) {
-    dlg->parametrosPesquisa.Sql = "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k";
-    EXPECT_EQ(dlg->Open(), nullptr);
-    EXPECT_EQ(script_.ModalCount(), 0);
+// Result columns the dialog takes: ten in single-choice mode, eleven with SEL in multi-select
+// mode; only more fail, quietly.
+struct LimitCase {
+    bool multi;
+    const char* sql;
+    bool shown;
+    int visible;  // grid columns the user sees
+};
+const LimitCase kLimitCases[] = {
+    {false, "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j", true, 10},
+    {false, "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k", false, 0},
+    {false, "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 1 ativo", true, 9},
+    {true, "select 0 sel, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k", true, 11},
+    {true, "select 0 sel, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 1 ativo", true, 10},
+    {true, "select 0 sel, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k, 12 l", false, 0},
+};
+
+TEST_F(PesquisaGlobal5Report, TenColumnsOrElevenWithSelAreShownOnlyMoreFailQuietly) {
+    for (const LimitCase& c : kLimitCases) {
+        SCOPED_TRACE(c.sql);
+        if (c.multi) Multi(c.sql);
+        else dlg->parametrosPesquisa.Sql = c.sql;
+        int visible = 0;
+        const int before = script_.ModalCount();
+        script_.OnModal([&](QDialog&) {
+            visible = static_cast<int>(Titles(dlg->cxGrid1).size());
+            dlg->B_OK->click();
+        });
+        const auto got = dlg->Open();
+        EXPECT_EQ(script_.ModalCount() - before, c.shown ? 1 : 0);
+        EXPECT_EQ(got != nullptr, c.shown) << "a dialog that cannot show returns nothing";
+        EXPECT_EQ(visible, c.visible);
+    }
+    EXPECT_TRUE(script_.Shown().empty()) << "no message in any case";
+}
+
+// N counts every column but the active flag, SEL included: more than 3 are sized to their
+// content, up to 3 share the grid's width.
+struct SizingCase {
+    bool multi;
+    const char* sql;
+    bool toContent;
+};
+const SizingCase kSizingCases[] = {
+    {false, "select codigo, nome, cidade from pessoa", false},
+    {false, "select codigo, nome, cidade, ativo from pessoa", false},
+    {false, "select codigo, nome, cidade, codigo * 2 dobro from pessoa", true},
+    {true, "select 0 sel, nome, cidade from pessoa", false},
+    {true, "select 0 sel, codigo, nome, cidade from pessoa", true},
+    {true, "select 0 sel, codigo, nome, cidade, ativo from pessoa", true},
+};
+
+TEST_F(PesquisaGlobal5Report, MoreThanThreeColumnsWithSelAreSizedToTheirContent) {
+    for (const SizingCase& c : kSizingCases) {
+        SCOPED_TRACE(c.sql);
+        if (c.multi) Multi(c.sql);
+        else dlg->parametrosPesquisa.Sql = c.sql;
+        QHeaderView::ResizeMode mode = QHeaderView::Fixed;
+        script_.OnModal([&](QDialog&) {
+            QHeaderView* header = dlg->cxGrid1->horizontalHeader();
+            mode = header->sectionResizeMode(header->count() - 1);
+            Press(Qt::Key_Escape);
+        });
+        dlg->Open();
+        EXPECT_EQ(mode, c.toContent ? QHeaderView::Interactive : QHeaderView::Stretch);
+    }
+}
+
+TEST_F(PesquisaGlobal5Report, AtivoInsideALongerWordTurnsTheRestrictionOn) {
+    // The statement names no ATIVO column; INATIVO in its text is enough, and the table has one.
+    dlg->parametrosPesquisa.Sql = "select * from pessoa where cidade <> 'INATIVO'";
+    bool panel = false;
+    std::vector<int> codigos;
+    script_.OnModal([&](QDialog&) {
+        panel = dlg->pnlAtivo->isVisible();
+        for (dlg->Query->First(); !dlg->Query->Eof(); dlg->Query->Next())
+            codigos.push_back(dlg->Query->FieldByName("codigo")->AsInteger());
+        Press(Qt::Key_Escape);
+    });
+    dlg->Open();
+    EXPECT_TRUE(panel);
+    EXPECT_EQ(codigos, (std::vector<int>{1, 2, 6})) << "active rows with a name only";
 }

@@ -8,6 +8,7 @@
 #include "lookup/C_PesquisaGlobal2.h"
 #include "platform/db/EDatabaseError.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "platform/sys/SysUtils.h"
 #include "LookupFixture.h"
 
 using namespace talix::test;
@@ -186,6 +187,97 @@ TEST_F(PesquisaGlobal5, ListOnlyOpensOnTheGridWithoutSearch) {
     EXPECT_FALSE(panelShown);
     EXPECT_EQ(rowsAfterF3, 6) << "F3 does nothing";
     EXPECT_EQ(got, Variant(3)) << "second by name: C:\\TEMP";
+}
+
+TEST_F(PesquisaGlobal5, TheInitialOrderingNamesTheResultsOwnColumnInAnyLetterCase) {
+    for (const char* orderField : {"nome", "NOME", " Nome "}) {
+        std::vector<std::string> lines;
+        std::vector<int> codigos;
+        script_.OnModal([&](QDialog&) {
+            lines = dlg->Query->SQL().Lines();
+            for (dlg->Query->First(); !dlg->Query->Eof(); dlg->Query->Next())
+                codigos.push_back(dlg->Query->FieldByName("codigo")->AsInteger());
+            Press(Qt::Key_Escape);
+        });
+        dlg->Open(kPessoas, 1, 2, 3, pgWordSearch, orderField);
+        EXPECT_EQ(lines.back(), "ORDER BY \"nome\"") << orderField;
+        EXPECT_EQ(codigos, (std::vector<int>{6, 3, 1, 2, 5, 4})) << orderField << ": by name, the null last";
+    }
+}
+
+// Dates and decimals are searched by the text the grid shows, with the value still bound.
+struct DisplayedCase {
+    int coluna;  // in the column list: 1 data, 2 momento, 3 valor
+    const char* operador;
+    bool identico;
+    const char* digitado;
+    std::vector<int> codigos;
+};
+const DisplayedCase kDisplayedCases[] = {
+    {1, "Contendo", false, "16/12/2026", {1}},
+    {1, "Iniciado", false, "17/12", {2}},
+    {1, "Finalizado", false, "/2027", {}},
+    {1, "=", true, "18/12/2026", {3}},
+    {1, ">=", true, "20/12/2026", {5, 6}},
+    {2, "Contendo", false, "16/12/2026 08:30", {1}},
+    {2, "=", false, "17/12/2026", {2}},  // a midnight shows the date alone
+    {3, "Contendo", false, "813,5", {2}},
+    {3, "Iniciado", false, "814", {3, 4}},
+    {3, "=", false, "815", {5}},
+    {3, "=", true, "815,5", {6}},
+    {3, "<", true, "814,5", {1, 2, 3}},
+    {3, "Contendo", false, "813.5", {}},
+};
+
+TEST_F(PesquisaGlobal5, DatesAndDecimalsAreSearchedAsTheGridShowsThem) {
+    const std::string sql =
+        "select codigo, date '2026-12-15' + codigo as data,"
+        " timestamp '2026-12-15 08:30' + codigo * interval '1 day' - (codigo = 2)::int * interval '8 hours 30 minutes' as momento,"
+        " 812.50 + codigo * 0.5 as valor from pessoa";
+    for (const DisplayedCase& c : kDisplayedCases) {
+        SCOPED_TRACE(std::string(c.operador) + " " + c.digitado);
+        std::vector<int> codigos;
+        std::string valor;
+        script_.OnModal([&](QDialog&) {
+            dlg->ComboBox1->setCurrentIndex(c.coluna);
+            dlg->ComboBox2->setCurrentText(c.operador);
+            (c.identico ? dlg->RadioIdentico : dlg->RadioMaiuscula)->setChecked(true);
+            dlg->Word_Search->setFocus();
+            dlg->Word_Search->clear();
+            Type(c.digitado);
+            Press(Qt::Key_Return);
+            for (dlg->Query->First(); !dlg->Query->Eof(); dlg->Query->Next())
+                codigos.push_back(dlg->Query->FieldByName("codigo")->AsInteger());
+            valor = dlg->Query->SQL().Text();
+            if (dlg->isVisible()) Press(Qt::Key_Escape);  // a single match has ended the dialog
+        });
+        dlg->Open(sql, 1, 2, 3, pgWordSearch, "codigo");
+        EXPECT_EQ(codigos, c.codigos);
+        EXPECT_EQ(valor.find(c.digitado), std::string::npos) << "the typed value never enters the statement";
+    }
+}
+
+std::string Literal(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return text;
+}
+
+// The server's text of a number is the grid's text of it, for each display format.
+TEST_F(PesquisaGlobal5, TheServersTextOfANumberIsTheGridsText) {
+    const char* const formatos[] = {"", "##,###,##0.00", "###,##0.000", "###,##0.00", "0.00", "#,##0", "0.##", "#.##"};
+    const double valores[] = {0, 0.5, 5, 813, 813.5, 1234.5, 1234.567, -1234567.891, 10000000.125, 0.005};
+    std::string linhas;
+    for (double v : valores) linhas += std::string(linhas.empty() ? "" : ", ") + "(" + Literal(v) + ")";
+    for (const char* formato : formatos) {
+        const lookup::Exibicao exibicao{lookup::Exibicao::Tipo::Numero, formato};
+        const std::string servidor =
+            db_.scalar("select string_agg(" + lookup::TextoExibido("v", exibicao) + ", '|' order by n) from (" +
+                       "select row_number() over () n, CAST(v AS numeric) v from (values " + linhas + ") y(v)) x");
+        std::string grade;
+        for (double v : valores) grade += (v == valores[0] ? "" : "|") + (*formato ? FormatFloat(formato, v) : FloatToStr(v));
+        EXPECT_EQ(servidor, grade) << "format \"" << formato << "\"";
+    }
 }
 
 TEST_F(PesquisaGlobal5, ARejectedStatementReachesTheCallerBeforeTheWindowShows) {
