@@ -2,6 +2,13 @@
 -- four years, on a small base of registers created here. Set-based: one statement per table.
 -- Run after the schema (scripts/db-setup --scale N).
 \set ON_ERROR_STOP 1
+-- The rows are consistent by construction: an administrator skips the row-by-row key checks.
+do $$
+begin
+    perform set_config('session_replication_role', 'replica', false);
+exception when insufficient_privilege then
+    null;
+end $$;
 begin;
 
 ------------------------------------------------------------------ the base
@@ -83,41 +90,56 @@ select i,
   from (select i, case when i % 97 = 0 then 0 else (i::bigint * 7919 % 1461)::int end d
           from generate_series(1, :orders) i) o;
 
--- Receipt k (1..5, three on average) of order i: receipt and weighing id i*10+k.
+-- Receipt k (1..5, three on average) of order i: receipt and weighing id i*10+k. In one order of
+-- six the second receipt rides on the first one's truck from the same farm and is linked to it.
 create temporary table escala_recebimento on commit drop as
-select i * 10 + k id, i ordem, k, 1 + (i * 13 + k) % 20000 propriedade, 1 + (i + k) % 60 transportadora,
-       1 + (i + k) % 3 frota, 12 + (i + k) % 34 cabecas, oc.data_abate::date dia
+select i * 10 + k id, i ordem, k, 1 + (i * 13 + case when ligado then 1 else k end) % 20000 propriedade,
+       1 + (i + k) % 60 transportadora, 1 + (i + k) % 3 frota, 12 + (i + k) % 34 cabecas, oc.data_abate::date dia,
+       case when ligado then i * 10 + 1 end principal, i * 10 + case when ligado then 1 else k end placa
   from talix_pec.ordem_compra_gado oc
  cross join lateral (select oc.id_ordem_compra_gado i) o
- cross join lateral generate_series(1, 1 + i % 5) k;
+ cross join lateral generate_series(1, 1 + i % 5) k
+ cross join lateral (select i % 6 = 0 and k = 2 ligado) l;
 
 insert into talix_pec.pesagem_gado
        (id_pesagem_gado, id_ordem_compra_gado, placa_caminhao, balanceiro, peso_bruto, tara, peso_liquido,
         quantidade_bovino, km_rodado, data_embarque, data_chegada)
 select r.id, r.ordem,
-       chr(65 + r.id % 26) || chr(65 + r.id / 26 % 26) || chr(65 + r.id / 676 % 26) || ' ' || lpad((r.id % 10000)::text, 4, '0'),
+       chr(65 + r.placa % 26) || chr(65 + r.placa / 26 % 26) || chr(65 + r.placa / 676 % 26) || ' ' || lpad((r.placa % 10000)::text, 4, '0'),
        'Balanceiro ' || (1 + r.id % 8), 15800 + r.cabecas * 520, 15800, r.cabecas * 520, r.cabecas,
        case when r.k % 4 = 0 then 40 + r.id % 400 end,
        r.dia - 1 + time '18:00', r.dia + time '05:00'
   from escala_recebimento r;
 
+-- Priced in the mode of the carrier's calculation (1 + carrier % 3): per km (1), by collection
+-- sector (2, the farm city's sector with its toll) or agreed (3); a linked receipt carries no freight.
 insert into talix_pec.recebimento_gado
        (id_recebimento_gado, id_ordem_compra_gado, id_entidade_proprietario, id_pesagem_gado, id_propriedade_rural,
-        sequencial_transportadora, codigo_tipo_frota, km_negociado, km_negociado_terra, cabecas_negociada,
-        valor_frete_asfalto, valor_frete_terra, valor_saida, valor_pedagio, valor_adicional_frete, valor_desconto_frete,
-        valor_frete, ctrc, serie, data_emissao_ctrc, data_entrada_ctrc, data_vencimento_titulo)
-select r.id, r.ordem, oc.id_entidade_proprietario, r.id, r.propriedade,
+        id_recebimento_gado_principal, sequencial_transportadora, codigo_tipo_frota, km_negociado, km_negociado_terra,
+        cabecas_negociada, valor_frete_asfalto, valor_frete_terra, valor_saida, valor_pedagio, valor_adicional_frete,
+        valor_desconto_frete, valor_frete, ctrc, serie, data_emissao_ctrc, data_entrada_ctrc, data_vencimento_titulo)
+select r.id, r.ordem, oc.id_entidade_proprietario, r.id, r.propriedade, r.principal,
        case when r.k = 5 then null else r.transportadora end,
        case when r.k = 5 then null else r.frota end,
-       d.distancia, d.distancia / 10, r.cabecas,
-       d.distancia * 4.5, d.distancia / 10 * 6.2, 180, 0, 0, 0,
-       case when r.k = 5 then null else round(d.distancia * 4.5 + d.distancia / 10 * 6.2 + 180, 2) end,
+       v.km, v.km_terra, r.cabecas, v.asfalto, v.terra, v.saida, v.pedagio, 0, 0,
+       case when r.k = 5 then null when r.principal is not null then 0
+            else round(v.asfalto + v.terra + v.saida + v.setor + v.pedagio + v.combinado, 2) end,
        case when r.k = 5 then null else lpad((r.id % 1000000)::text, 6, '0') end, '1',
        r.dia, r.dia, r.dia + 30
   from escala_recebimento r
   join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = r.ordem
   join talix_pec.propriedade_rural_distancia d
-    on d.id_propriedade_rural = r.propriedade and d.codigo_empresa = oc.codigo_empresa and d.tipo_estrada = 'A';
+    on d.id_propriedade_rural = r.propriedade and d.codigo_empresa = oc.codigo_empresa and d.tipo_estrada = 'A'
+ cross join lateral (select 1 + r.transportadora % 3 modo, 1 + (1 + r.propriedade % 200) % 10 setor) m
+ cross join lateral (
+     select case when m.modo = 2 then 0 else d.distancia end km,
+            case when m.modo = 2 then 0 else d.distancia / 10 end km_terra,
+            case when m.modo = 1 then d.distancia * 4.5 else 0 end asfalto,
+            case when m.modo = 1 then d.distancia / 10 * 6.2 else 0 end terra,
+            case when m.modo = 1 then 180 else 0 end saida,
+            case when m.modo = 2 then 1200 + m.setor * 50 + r.frota * 300 else 0 end setor,
+            case when m.modo = 2 and m.setor % 2 = 0 then 35 else 0 end pedagio,
+            case when m.modo = 3 then 900 + d.distancia * 4 else 0 end combinado) v;
 
 -- One or two items per receipt (ids receipt*2 + j), each in a closed pen lot.
 insert into talix_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, categoria, quantidade)
@@ -143,4 +165,3 @@ select u, e from unnest(array['ANA', 'CARLOS', 'LUCIA', upper(session_user::text
 on conflict do nothing;
 
 commit;
-analyze;

@@ -116,4 +116,19 @@ TEST(ScaleData, GeneratesOrdersWithAboutThreeReceiptsEach) {
     EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado r where not exists "
                         "(select 1 from talix_pec.item_recebimento_gado i where i.id_recebimento_gado = r.id_recebimento_gado)"),
               "0");
+    // What the benchmark's actions need: every pricing mode, open and closed orders, linked receipts
+    // that ride on their principal's truck from the same farm.
+    EXPECT_EQ(db.scalar("select count(distinct c.combinado::text || c.tipo_tabela_preco_gado) from talix_pec.recebimento_gado r "
+                        "join talix_ven.transportadora t using (sequencial_transportadora) "
+                        "join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra"),
+              "3");
+    EXPECT_EQ(db.scalar("select count(distinct data_fechamento_frete is null) from talix_pec.ordem_compra_gado"), "2");
+    EXPECT_NE(db.scalar("select count(*) from talix_pec.recebimento_gado where id_recebimento_gado_principal is not null"), "0");
+    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado r "
+                        "join talix_pec.recebimento_gado p on p.id_recebimento_gado = r.id_recebimento_gado_principal "
+                        "join talix_pec.pesagem_gado rp on rp.id_pesagem_gado = r.id_pesagem_gado "
+                        "join talix_pec.pesagem_gado pp on pp.id_pesagem_gado = p.id_pesagem_gado "
+                        "where r.id_propriedade_rural <> p.id_propriedade_rural or rp.placa_caminhao <> pp.placa_caminhao "
+                        "or r.valor_frete <> 0 or r.id_ordem_compra_gado <> p.id_ordem_compra_gado"),
+              "0");
 }

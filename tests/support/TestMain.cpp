@@ -3,10 +3,13 @@
 
 #include <QApplication>
 
+#include "support/StatementLog.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    talix::test::RecordStatementsFromEnvironment();
     return RUN_ALL_TESTS();
 }

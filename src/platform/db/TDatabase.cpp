@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/StatementObserver.h"
 #include "platform/db/TDataSet.h"
 
 namespace {
@@ -167,8 +168,10 @@ PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValu
                                  types.empty() ? nullptr : types.data(),
                                  values.empty() ? nullptr : values.data(), nullptr, nullptr, 0));
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
+        NotifyStatement(sql, params);
         return result;
+    }
     std::string message = result ? PQresultErrorMessage(result.get()) : "";
     if (message.empty()) message = PQerrorMessage(handle_);
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
