@@ -1,0 +1,431 @@
+// The freight item editor's pricing operations on a small set of price tables: per-km parts
+// with their value types, bands and head scaling, the collection-sector value and toll, the
+// exit value, and the plans of their statements.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "freight/ReceiptRecord.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
+#include "freight_item/U_FechamentoFreteDetalheItemPreco.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TUpdateSQL.h"
+#include "platform/sys/Exceptions.h"
+#include "platform/ui/DBControls.h"
+#include "platform_ui/DataBaseFixture.h"
+#include "platform_ui/ScriptedUi.h"
+
+using namespace talix::test;
+
+namespace {
+
+// Per-km table 10: 0-100 I, 100-200 U, 200-300 C, 300-400 X, 400-500 without type (bands meet at
+// their limits, the upper bands stored first); fleet 2 is priced only in the first band; band C has
+// no exit value. Table 11 is
+// inactive; table 12 prices type C over any distance.
+// Collection table 20: Campo Grande (farm 1) lies in sectors 1 and 2, the price row of sector 2
+// stored first; Dourados (farm 2) in sector 3 without toll; fleet 9 is priced but is no fleet type.
+// Coxim (farm 3) lies in no sector; farm 4 has no postal code. Table 22 is inactive.
+// Receipts of order 1: 71 weighed 20, penned 18; 72 weighed 20, never penned; 73 not weighed;
+// 74 weighed 18, penned 18; 75 weighed without a head count.
+const char* const kFixture = R"(
+insert into talix_fin.cidade (id_cidade, descricao, uf) values (1, 'Campo Grande', 'MS'), (2, 'Dourados', 'MS'), (3, 'Coxim', 'MS');
+insert into talix_fin.cep (cep, codigo_cidade) values ('79000000', 1), ('79800000', 2), ('79400000', 3);
+insert into talix_fis.empresa (codigo_empresa, razao_social, cgc) values (1, 'Frigorífico', '12.345.678/0001-90');
+insert into talix_ven.entidade (id_entidade, nome) values (1, 'Pecuarista'), (2, 'Transportadora');
+insert into talix_fro.tipo_frota (codigo_tipo, descricao, capacidade_un) values (1, 'Truck', 18), (2, 'Carreta', 30);
+
+insert into talix_ven.preco_frete_km (id_preco_frete_km, descricao, ativo) values (10, 'Km', 1), (11, 'Km antiga', 0), (12, 'Km por cabeça', 1);
+insert into talix_ven.preco_frete_km_item (id_preco_frete_km_item, id_preco_frete_km, km_inicial, km_final, tipo_valor) values
+    (105, 10, 400, 500, null), (104, 10, 300, 400, 'X'), (103, 10, 200, 300, 'C'), (102, 10, 100, 200, 'U'),
+    (101, 10, 0, 100, 'I'), (111, 11, 0, 9999, 'U'), (121, 12, 0, 9999, 'C');
+insert into talix_ven.preco_frete_km_frota (id_preco_frete_km_item, codigo_tipo_frota, valor_asfalto, valor_terra, valor_saida) values
+    (101, 1, 800, 900, 120), (101, 2, 1100, 1300, 150), (102, 1, 2.50, 3.00, 180), (103, 1, 2.50, 3.00, null),
+    (104, 1, 2.50, 3.00, 300), (105, 1, 2.50, 3.00, 310), (111, 1, 2.50, 3.00, 90), (121, 1, 2.50, 3.00, 50);
+
+insert into talix_pec.setor_coleta (id_setor_coleta, descricao) values (1, 'Campo Grande Norte'), (2, 'Campo Grande Sul'), (3, 'Dourados');
+insert into talix_pec.setor_coleta_cidade (id_setor_coleta, id_cidade) values (1, 1), (2, 1), (3, 2);
+insert into talix_pec.preco_frete_coleta (id_preco_frete_coleta, descricao, ativo) values (20, 'Coleta', 1), (22, 'Coleta antiga', 0);
+insert into talix_pec.preco_frete_coleta_setor (id_preco_frete_coleta_setor, id_preco_frete_coleta, id_setor_coleta) values
+    (201, 20, 2), (202, 20, 1), (203, 20, 3), (221, 22, 1);
+insert into talix_pec.preco_frete_coleta_frota (id_preco_frete_coleta_setor, tipo_frota, valor, valor_pedagio) values
+    (201, 1, 1600.00, 40), (202, 1, 1234.56, 35), (202, 2, 2200, 0), (202, 9, 999, 0), (203, 1, 1750, null), (221, 1, 1000, 10);
+
+insert into talix_ven.calculo_frete (id_calculo_frete, descricao, combinado, tipo_tabela_preco_gado, id_preco_frete_km, id_preco_frete_coleta) values
+    (1, 'Por km', 0, 0, 10, null), (2, 'Setor', 0, 1, null, 20), (3, 'Setor inativo', 0, 1, null, 22);
+insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, id_calculo_frete_compra) values
+    (1, 2, 'Por km', 1), (2, 2, 'Setor', 2), (3, 2, 'Setor inativo', 3), (4, 2, 'Sem cálculo', null);
+
+insert into talix_pec.propriedade_rural (id_propriedade_rural, descricao, cep) values
+    (1, 'Campo Grande', '79000000'), (2, 'Dourados', '79800000'), (3, 'Coxim', '79400000'), (4, 'Sem CEP', null);
+insert into talix_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_entidade_proprietario, tipo_frete, data_abate) values
+    (1, 1, 1, 'C', current_date), (2, 1, 1, 'C', current_date);
+insert into talix_pec.pesagem_gado (id_pesagem_gado, id_ordem_compra_gado, quantidade_bovino) values
+    (51, 1, 20), (52, 1, 20), (54, 1, 18), (55, 1, null), (59, 2, 20);
+insert into talix_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_entidade_proprietario, id_pesagem_gado,
+                                        id_propriedade_rural, sequencial_transportadora, codigo_tipo_frota) values
+    (71, 1, 1, 51, 1, 2, 1), (72, 1, 1, 52, 1, 2, 1), (73, 1, 1, null, 1, 2, 1), (74, 1, 1, 54, 1, 2, 1), (75, 1, 1, 55, 1, 2, 1);
+insert into talix_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, quantidade) values
+    (711, 71, 12), (712, 71, 8), (721, 72, 20), (731, 73, 18), (741, 74, 18), (751, 75, 10);
+insert into talix_pec.lote_abate_curral (id_lote_abate_curral, id_item_recebimento_gado, quantidade, situacao) values
+    (1, 711, 12, 'C'), (2, 712, 6, 'C'), (3, 712, 2, 'A'), (4, 741, 18, 'C'), (5, 731, 18, 'C');
+)";
+
+constexpr const char* kMsgKm = "Cálculo de frete ou Tabela de preço de Km não configurados!";
+constexpr const char* kMsgSetor = "Cálculo de frete ou Tabela de preço por Setor não configurados!";
+
+class Pricing : public DataBaseFixture {
+protected:
+    Pricing() {
+        db_.exec(kFixture);
+        for (const auto& line : receipt_record::SelectLines()) record.SQL().Add(line);
+        for (const auto& line : receipt_record::ModifyLines()) update.ModifySQL().Add(line);
+        record.SetCachedUpdates(true);
+        record.SetUpdateObject(&update);
+        record.ParamByName("id_ordem_compra_gado").SetAsFloat(1);
+        record.Open();
+        for (const auto& format : receipt_record::DisplayFormats())
+            record.FieldByName(format.Field)->SetDisplayFormat(format.Format);
+        editor = TForm::Create<TF_FechamentoFreteDetalheItem>(nullptr);
+        editor->MainTable = &record;
+    }
+    ~Pricing() override { delete editor; }
+
+    // Puts the record on a receipt, in editing, as the editor's steps leave it.
+    TField* Field(const char* name) { return record.FieldByName(name); }
+    void Receipt(int id) {
+        ASSERT_TRUE(record.Locate("id_recebimento_gado", Variant(double(id))));
+        record.Edit();
+    }
+    static void Set(TField* field, std::optional<double> value) {
+        if (value)
+            field->SetAsFloat(*value);
+        else
+            field->Clear();
+    }
+    // Which of the four toll controls are shown: text fields of the per-km and sector panels, then displays.
+    std::string TollControls() const {
+        std::string shown;
+        for (QWidget* w : std::initializer_list<QWidget*>{editor->edtValorPedagioKM, editor->edtValorPedagioSetor,
+                                                          editor->txtValorPedagioKM, editor->txtValorPedagioSetor})
+            shown += w->isHidden() ? '-' : 'x';
+        return shown;
+    }
+    static constexpr const char* kTollAsStored = "xxxx";
+    static constexpr const char* kTollTyped = "xx--";
+    static constexpr const char* kTollFromTable = "--xx";
+    std::string Shown() const { return ui.Shown().empty() ? "" : ui.Last().Text.toStdString(); }
+
+    ScriptedUi ui;
+    TQuery record{"Data_Base"};
+    TUpdateSQL update;
+    TF_FechamentoFreteDetalheItem* editor = nullptr;
+};
+
+// ---------------------------------------------------------------- per-km parts
+
+// One call of both parts on receipt 74 (weighed 18, penned 18: no scaling).
+struct KmCase {
+    const char* name;
+    double table, fleet, asphalt, dirt, transported, negotiated;
+    double expectedAsphalt, expectedDirt;
+};
+void PrintTo(const KmCase& c, std::ostream* os) { *os << c.name; }
+
+const KmCase kKmCases[] = {
+    // I: a fixed value for the part, whatever its km
+    {"FixedValue", 10, 1, 60, 30, 18, 18, 800, 900},
+    {"FixedValueWithFewKm", 10, 1, 10, 0, 18, 18, 800, 0},
+    // U: per km, each road at its own price
+    {"PerKm", 10, 1, 120, 30, 18, 18, 120 * 2.50, 30 * 3.00},
+    // the band of the total distance prices both parts, though each road alone lies in the lower band
+    {"BandOfTheTotal", 10, 1, 80, 40, 18, 18, 80 * 2.50, 40 * 3.00},
+    // a total on a limit where two bands meet belongs to the band that ends there
+    {"TotalOnKmFinal", 10, 1, 70, 30, 18, 18, 800, 900},
+    {"TotalOnLastKmFinal", 10, 1, 150, 50, 18, 20, 150 * 2.50, 50 * 3.00},
+    // C: per km times negotiated head over transported head, multiplied before dividing
+    {"PerKmByHead", 12, 1, 100, 40, 18, 20, 100 * 2.50 * 20 / 18, 40 * 3.00 * 20 / 18},
+    {"PerKmByHeadWithoutTransported", 12, 1, 100, 40, 0, 20, 100 * 2.50, 40 * 3.00},
+    {"PerKmByHeadWithoutNegotiated", 12, 1, 100, 40, 18, 0, 0, 0},
+    // a type the system does not know, or none, prices 0 without a message
+    {"UnknownType", 10, 1, 320, 30, 18, 18, 0, 0},
+    {"NoType", 10, 1, 420, 30, 18, 18, 0, 0},
+    // a part without km of its own is 0 without looking for a price
+    {"NoKmOnEitherRoad", 10, 1, 0, 0, 18, 18, 0, 0},
+    {"NegativeKm", 10, 1, -50, -10, 18, 18, 0, 0},
+    {"NoKmWithMissingTable", 0, 1, 0, 0, 18, 18, 0, 0},
+};
+
+class KmParts : public Pricing, public ::testing::WithParamInterface<KmCase> {};
+
+TEST_P(KmParts, PriceEachRoadInTheBandOfTheTotalDistance) {
+    const KmCase& c = GetParam();
+    const double asphalt = editor->Valor_Frete_Asfalto(1, 74, 54, c.fleet, c.table, c.asphalt, c.transported,
+                                                       c.negotiated, c.dirt);
+    const double dirt = editor->Valor_Frete_Terra(1, 74, 54, c.fleet, c.table, c.dirt, c.transported, c.negotiated,
+                                                  c.asphalt);
+    EXPECT_EQ(asphalt, c.expectedAsphalt);
+    EXPECT_EQ(dirt, c.expectedDirt);
+    EXPECT_TRUE(ui.Shown().empty()) << "a priced part shows nothing: " << Shown();
+}
+INSTANTIATE_TEST_SUITE_P(Pricing, KmParts, ::testing::ValuesIn(kKmCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Head scaling: 120 km on asphalt in band U (300,00), or in table 12 (type C, 20 head negotiated for
+// 18 transported), on receipts weighed and penned differently.
+struct HeadCase {
+    const char* name;
+    double table, order, receipt, weighing;
+    double expected;
+};
+void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr double kByHead = 120 * 2.50 * 20 / 18;
+const HeadCase kHeadCases[] = {
+    {"WeighedAndPennedAlike", 10, 1, 74, 54, 300},
+    {"TwoOfTwentyNotPenned", 10, 1, 71, 51, 300.0 / 20 * 18},
+    // divided first, then multiplied: 299.99999999999994, not 300
+    {"TwoOfTwentyNotPennedByHead", 12, 1, 71, 51, kByHead / 20 * 18},
+    {"WeighedButNotYetPenned", 10, 1, 72, 52, 0},
+    {"NotWeighed", 10, 1, 73, 0, 300},
+    {"WeighedWithoutHeadCount", 10, 1, 75, 55, 300},
+    // the weighing counts only within the receipt's order
+    {"WeighingOfAnotherOrder", 10, 1, 74, 59, 300},
+};
+
+class HeadScaling : public Pricing, public ::testing::WithParamInterface<HeadCase> {};
+
+TEST_P(HeadScaling, ScalesThePartByPennedOverWeighedHead) {
+    const HeadCase& c = GetParam();
+    EXPECT_EQ(editor->Valor_Frete_Asfalto(c.order, c.receipt, c.weighing, 1, c.table, 120, 18, 20, 0), c.expected);
+    EXPECT_EQ(editor->Valor_Frete_Terra(c.order, c.receipt, c.weighing, 1, c.table, 0, 18, 20, 120), 0)
+        << "no dirt km: nothing to scale";
+}
+INSTANTIATE_TEST_SUITE_P(Pricing, HeadScaling, ::testing::ValuesIn(kHeadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// No price row: the information box and the silent abort, unless the carrier's freight is combined.
+struct MissingCase {
+    const char* name;
+    double table, fleet, asphalt, dirt;
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+const MissingCase kMissingCases[] = {
+    {"NoTable", 0, 1, 40, 40},
+    {"InactiveTable", 11, 1, 40, 40},
+    {"NoBandForTheTotal", 10, 1, 400, 200},
+    {"FleetTypeWithoutPriceInTheBand", 10, 2, 120, 30},
+};
+
+class MissingPrice : public Pricing, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingPrice, ShowsTheMessageAndAbortsUnlessCombined) {
+    const MissingCase& c = GetParam();
+    ui.Answer(mrOk);
+    EXPECT_THROW(editor->Valor_Frete_Asfalto(1, 74, 54, c.fleet, c.table, c.asphalt, 18, 18, c.dirt), EAbort);
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Last().Text.toStdString(), kMsgKm);
+    EXPECT_EQ(ui.Last().Kind, mtInformation);
+    EXPECT_EQ(ui.Last().Buttons, mbOK);
+    ui.Answer(mrOk);
+    EXPECT_THROW(editor->Valor_Frete_Terra(1, 74, 54, c.fleet, c.table, c.dirt, 18, 18, c.asphalt), EAbort);
+    EXPECT_EQ(Shown(), kMsgKm);
+
+    editor->nCombinado = 1;
+    const size_t before = ui.Shown().size();
+    EXPECT_EQ(editor->Valor_Frete_Asfalto(1, 74, 54, c.fleet, c.table, c.asphalt, 18, 18, c.dirt), 0);
+    EXPECT_EQ(editor->Valor_Frete_Terra(1, 74, 54, c.fleet, c.table, c.dirt, 18, 18, c.asphalt), 0);
+    EXPECT_EQ(ui.Shown().size(), before) << "a combined carrier's missing price is silent";
+}
+INSTANTIATE_TEST_SUITE_P(Pricing, MissingPrice, ::testing::ValuesIn(kMissingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Pricing, MissingTableWithoutAsphaltKmRefusesOnlyTheDirtPart) {
+    EXPECT_EQ(editor->Valor_Frete_Asfalto(1, 74, 54, 1, 0, 0, 18, 18, 40), 0);
+    EXPECT_TRUE(ui.Shown().empty()) << "the asphalt part without km is silent";
+    ui.Answer(mrOk);
+    EXPECT_THROW(editor->Valor_Frete_Terra(1, 74, 54, 1, 0, 40, 18, 18, 0), EAbort);
+    EXPECT_EQ(Shown(), kMsgKm);
+}
+
+// A part is returned and stored as computed: the record shows two decimals, the column keeps them all.
+TEST_F(Pricing, APricedPartIsStoredUnrounded) {
+    Receipt(74);
+    const double part = editor->Valor_Frete_Asfalto(1, 74, 54, 1, 12, 100, 18, 20, 0);
+    EXPECT_EQ(part, 100 * 2.50 * 20 / 18);
+    Field("valor_frete_asfalto")->SetAsFloat(part);
+    EXPECT_EQ(Field("valor_frete_asfalto")->DisplayText(), "277,78");
+    record.Post();
+    record.ApplyUpdates();
+    record.CommitUpdates();
+    const std::string stored = db_.scalar("select valor_frete_asfalto from talix_pec.recebimento_gado where id_recebimento_gado = 74");
+    EXPECT_EQ(stored.rfind("277.77777777777", 0), 0u) << "stored as " << stored;
+}
+
+// ---------------------------------------------------------------- collection sector and toll
+
+// The record as the steps leave it (carrier, fleet type, principal) and the arguments they pass.
+struct SectorCase {
+    const char* name;
+    std::optional<double> recordCarrier, recordFleet, principal;
+    double farm, carrier, fleet;
+    double expectedValue, expectedToll;
+    bool tollTyped;  // the toll's text fields shown, its displays hidden
+};
+void PrintTo(const SectorCase& c, std::ostream* os) { *os << c.name; }
+
+const std::optional<double> kNone;
+const SectorCase kSectorCases[] = {
+    // Campo Grande lies in sectors 1 and 2: the lowest, the one the record names, prices
+    {"CityInTwoSectors", 2, 1, kNone, 1, 2, 1, 1234.56, 35, false},
+    {"SectorWithoutTollInTheTable", 2, 2, kNone, 1, 2, 2, 2200, 0, true},
+    {"SectorWithNullToll", 2, 1, kNone, 2, 2, 1, 1750, 0, true},
+    // the record decides whether to price, the arguments what
+    {"RecordWithoutCarrier", kNone, 1, kNone, 1, 2, 1, 0, 0, false},
+    {"RecordWithoutFleetType", 2, kNone, kNone, 1, 2, 1, 0, 0, false},
+};
+
+class SectorPricing : public Pricing, public ::testing::WithParamInterface<SectorCase> {};
+
+TEST_P(SectorPricing, PricesTheFarmsSectorForTheFleetType) {
+    const SectorCase& c = GetParam();
+    Receipt(74);
+    Set(Field("sequencial_transportadora"), c.recordCarrier);
+    Set(Field("codigo_tipo_frota"), c.recordFleet);
+    Set(Field("id_recebimento_gado_principal"), c.principal);
+    // a sector value is one amount per truck load, whatever the km and head
+    Field("km_negociado")->SetAsFloat(480);
+    Field("cabecas_negociada")->SetAsFloat(99);
+
+    EXPECT_EQ(editor->Valor_Frete_Setor(c.farm, c.carrier, c.fleet), c.expectedValue);
+    EXPECT_EQ(editor->Valor_Pedagio(c.farm, c.carrier, c.fleet), c.expectedToll);
+    EXPECT_TRUE(ui.Shown().empty()) << Shown();
+    if (c.recordCarrier && c.recordFleet) {
+        EXPECT_EQ(TollControls(), c.tollTyped ? kTollTyped : kTollFromTable);
+    } else {
+        EXPECT_EQ(TollControls(), kTollAsStored) << "nothing priced, nothing switched";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Pricing, SectorPricing, ::testing::ValuesIn(kSectorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Pricing, ALinkedReceiptPricesNoSectorAndKeepsTheTollControls) {
+    Receipt(74);
+    EXPECT_EQ(editor->Valor_Pedagio(1, 2, 1), 35);
+    EXPECT_EQ(TollControls(), kTollFromTable);
+    Field("id_recebimento_gado_principal")->SetAsFloat(71);
+    EXPECT_EQ(editor->Valor_Frete_Setor(1, 2, 1), 0);
+    EXPECT_EQ(editor->Valor_Pedagio(1, 2, 2), 0) << "the table has no toll for this fleet type";
+    EXPECT_EQ(TollControls(), kTollFromTable) << "a linked receipt leaves the toll controls as they were";
+    EXPECT_TRUE(ui.Shown().empty());
+}
+
+// No price for the farm, carrier and fleet type: the message and the silent abort, linked or not.
+struct NoSectorCase {
+    const char* name;
+    double farm, carrier, fleet;
+};
+void PrintTo(const NoSectorCase& c, std::ostream* os) { *os << c.name; }
+
+const NoSectorCase kNoSectorCases[] = {
+    {"CityInNoSector", 3, 2, 1},
+    {"FarmWithoutPostalCode", 4, 2, 1},
+    {"InactiveCollectionTable", 1, 3, 1},
+    {"CarrierWithoutCalculation", 1, 4, 1},
+    {"PerKmCarrier", 1, 1, 1},
+    {"FleetTypeWithoutSectorPrice", 2, 2, 2},
+    {"PricedFleetTypeThatIsNoFleetType", 1, 2, 9},
+};
+
+class NoSectorPrice : public Pricing, public ::testing::WithParamInterface<NoSectorCase> {};
+
+TEST_P(NoSectorPrice, ShowsTheMessageAndAbortsEvenWhenLinked) {
+    const NoSectorCase& c = GetParam();
+    Receipt(74);
+    for (std::optional<double> principal : {kNone, std::optional<double>(71)}) {
+        Set(Field("id_recebimento_gado_principal"), principal);
+        editor->nCombinado = 1;  // a combined carrier does not silence it
+        ui.Answer(mrOk);
+        EXPECT_THROW(editor->Valor_Frete_Setor(c.farm, c.carrier, c.fleet), EAbort);
+        EXPECT_EQ(Shown(), kMsgSetor);
+        EXPECT_EQ(ui.Last().Kind, mtInformation);
+        ui.Answer(mrOk);
+        EXPECT_THROW(editor->Valor_Pedagio(c.farm, c.carrier, c.fleet), EAbort);
+        EXPECT_EQ(Shown(), kMsgSetor);
+    }
+    EXPECT_EQ(ui.Shown().size(), 4u);
+}
+INSTANTIATE_TEST_SUITE_P(Pricing, NoSectorPrice, ::testing::ValuesIn(kNoSectorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The record names the same sector that prices the receipt, and keeps the value's decimals.
+TEST_F(Pricing, TheRecordShowsTheSectorThatPricesWithItsDecimals) {
+    Receipt(74);
+    EXPECT_EQ(Field("setor_coleta")->AsString(), "1 - Campo Grande Norte");
+    Field("valor_frete_setor")->SetAsFloat(editor->Valor_Frete_Setor(1, 2, 1));
+    EXPECT_EQ(Field("valor_frete_setor")->AsFloat(), 1234.56);
+    EXPECT_EQ(Field("valor_frete_setor")->DisplayText(), "1.234,56");
+}
+
+// ---------------------------------------------------------------- exit value
+
+struct ExitCase {
+    const char* name;
+    double fleet, table, dirt, asphalt;
+    double expected;
+};
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+const ExitCase kExitCases[] = {
+    {"TotalKmZeroInTheFirstBand", 1, 10, 0, 0, 120},
+    {"TotalKmZeroInAnOpenTable", 1, 12, 0, 0, 50},
+    {"BandOfTheTotal", 1, 10, 30, 120, 180},
+    {"TotalOnKmFinal", 1, 10, 30, 70, 120},
+    {"BandWithoutExitValue", 1, 10, 0, 250, 0},
+    {"UnknownTypeStillHasItsExitValue", 1, 10, 0, 350, 300},
+    {"FleetTypeWithoutPriceInTheBand", 2, 10, 30, 120, 0},
+    {"NoBand", 1, 10, 0, 600, 0},
+    {"InactiveTable", 1, 11, 0, 50, 0},
+    {"NoTable", 1, 0, 0, 50, 0},
+};
+
+class ExitValue : public Pricing, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitValue, IsTheBandsFixedAmountWithoutMessage) {
+    const ExitCase& c = GetParam();
+    EXPECT_EQ(editor->Valor_Saida_Frete(c.fleet, c.table, c.dirt, c.asphalt), c.expected);
+    EXPECT_TRUE(ui.Shown().empty()) << Shown();
+}
+INSTANTIATE_TEST_SUITE_P(Pricing, ExitValue, ::testing::ValuesIn(kExitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- plans
+
+// Leaving one field runs up to seven of these statements: each reaches every table through an index.
+TEST_F(Pricing, EveryStatementFindsItsRowsThroughIndexes) {
+    TQuery off("Data_Base");
+    off.SQL().Add("set enable_seqscan = off");
+    off.ExecSQL();
+    for (const auto& instrucao : preco_frete::Instrucoes()) {
+        TQuery plan("Data_Base");
+        plan.SQL().Add("explain");
+        for (const auto& line : instrucao.Linhas) plan.SQL().Add(line);
+        for (int i = 0; i < plan.ParamCount(); ++i) plan.Params()[i].SetAsFloat(1);
+        plan.Open();
+        std::string text;
+        int scans = 0, conditions = 0;
+        for (plan.First(); !plan.Eof(); plan.Next()) {
+            const std::string line = plan.Fields(0)->AsString();
+            text += line + "\n";
+            if (line.find("Index Scan") != std::string::npos || line.find("Index Only Scan") != std::string::npos) ++scans;
+            if (line.find("Index Cond:") != std::string::npos) ++conditions;
+        }
+        EXPECT_EQ(text.find("Seq Scan"), std::string::npos) << instrucao.Nome << ":\n" << text;
+        EXPECT_EQ(scans, conditions) << instrucao.Nome << ": an index read whole\n" << text;
+    }
+}
+
+}  // namespace
