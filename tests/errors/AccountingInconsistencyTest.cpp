@@ -54,6 +54,14 @@ protected:
             TForm::Create<TF_ProcessarContabilizacaoInconsistencia>(nullptr));
     }
 
+    // A statement on the library's own connection, where the session's marks live.
+    static std::string Scalar(const std::string& Sql) {
+        TQuery q("Data_Base");
+        q.SQL().SetText(Sql);
+        q.Open();
+        return q.Fields(0)->AsString();
+    }
+
     std::string Today() const { return db_.scalar("select to_char(current_date, 'DD/MM/YYYY')"); }
 
     QTemporaryDir dir_;
@@ -106,12 +114,19 @@ TEST_F(AccountingInconsistency, TheAccountingPathKeepsTheTextsOfTheLastOrdinaryE
     EXPECT_EQ(F_Erro->Memo1->toPlainText().toStdString(), "Ordem de compra 9 não encontrada.");
 }
 
-TEST_F(AccountingInconsistency, NothingRecordedShowsNothing) {
+TEST_F(AccountingInconsistency, NothingRecordedShowsNothingAndStillRunsTheClearing) {
+    // An order without inconsistencies marked twice: the recording releases one mark and records
+    // nothing; only the clearing releases the other.
+    const std::string marca = "select pg_advisory_lock_shared(pkg_inconsistencia_contabil.classe_marca(), 999999)";
+    Scalar(marca);
+    Scalar(marca);
     AsAnEventHandler([] { throw Exception("falha CTB_ONLINE sem inconsistências"); });
 
     EXPECT_EQ(script_.ModalCount(), 0);
     EXPECT_TRUE(script_.Shown().empty());
     EXPECT_EQ(RecordedInconsistencies(), 0);
+    EXPECT_EQ(Scalar("select count(*) from pkg_inconsistencia_contabil.ordens_marcadas()"), "0")
+        << "the clearing step did not run";
 }
 
 TEST_F(AccountingInconsistency, AFailureWhileTheViewerIsShownStillEmptiesTheTableAndIsReported) {

@@ -183,6 +183,33 @@ TEST_F(DetailGrid5, NoUpdateMakesTheWindowReadOnlyAndNovoRegistroGivesEverything
     EXPECT_EQ(query.State(), dsBrowse);
 }
 
+TEST_F(DetailGrid5, OnlyARestrictionOfOneMakesTheWindowReadOnly) {
+    MakeForm();
+    for (const char* value : {"2", "null", "-1"}) {
+        SCOPED_TRACE(value);
+        db_.exec("delete from talix.usuario_restricao");
+        db_.exec(std::string("insert into talix.usuario_restricao values (current_user, ") + value + ", " + value + ", " +
+                 value + ")");
+        bool grava = false, modifica = false, adiciona = false, exclui = false, grid = true;
+        ui.OnModal([&](QDialog&) {
+            grava = form->B_Grava->isEnabled() && form->Grava1->isEnabled();
+            modifica = form->Modifica1->isEnabled();
+            adiciona = form->Adiciona1->isEnabled();
+            exclui = form->Exclui1->isEnabled();
+            grid = form->DBGrid1->ReadOnly();
+            Retype(form->DBEdit1, "Mudado");
+            ui.Answer(mrNo);  // a user who may update is asked on closing
+            Press(Qt::Key_Escape);
+        });
+        query.First();
+        form->AlteraRegistro(&query);
+        EXPECT_TRUE(grava && modifica && adiciona && exclui) << "no restriction: every button and item stays";
+        EXPECT_FALSE(grid);
+        ASSERT_FALSE(ui.Shown().empty()) << "the closing question was not asked";
+        EXPECT_EQ(ui.Last().Text.toStdString(), "Dados alterados. Deseja gravar o registro?");
+    }
+}
+
 TEST_F(DetailGrid5, ClosingAFreshUntouchedRowAsksNothing) {
     MakeForm();
     ui.OnModal([&](QDialog&) {

@@ -163,6 +163,20 @@ TEST_F(EntryPoints, SessionRowsSetTheLanguageAndASecondSyncFallsBackToPortuguese
     EXPECT_EQ(PQstatus(session.Handle()), CONNECTION_OK) << "the host's connection stays open";
 }
 
+TEST_F(EntryPoints, SpanishReachesOnlyTheWindowsWithATranslationTable) {
+    Login("ANA", "ana", 2);
+    OpenList();
+    // Windows without a table of their own stay in Portuguese.
+    EXPECT_EQ(list->B_Sair->Caption(), "&Sair");
+    EXPECT_EQ(list->B_Localiza->Caption(), "&Localizar");
+    EXPECT_EQ(list->b_detalhe->Caption(), "&Detalhes");
+    EXPECT_EQ(F_PesquisaGlobal->B_Cancela->Caption(), "&Cancela");
+    EXPECT_EQ(F_PesquisaGlobal5Report->B_Cancela->Caption(), "&Cancela");
+    // The receipts window is a master-detail window and carries the table.
+    EXPECT_EQ(F_FechamentoFreteDetalhe->B_Sair->Caption(), "&Salir");
+    EXPECT_EQ(F_FechamentoFreteDetalhe->Sair1->text().section('\t', 0, 0), "&Salir");
+}
+
 TEST_F(EntryPoints, ALanguageThatIsNotAWholeNumberGivesPortuguese) {
     host_ = std::make_unique<host::HostSession>(db.conninfo("ANA", "ana"));
     PGresult* r = PQexec(host_->Handle(),

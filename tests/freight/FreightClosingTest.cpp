@@ -59,6 +59,19 @@ TEST_F(FreightClosing, ACompleteOrderClosesAndTheButtonOffersToUndoIt) {
     EXPECT_FALSE(details->Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull());
 }
 
+TEST_F(FreightClosing, AReceiptWithANullFreightValuePassesTheCompletenessCount) {
+    // Only a missing carrier or a freight value of 0 is counted; null is neither.
+    db.exec("update talix_pec.recebimento_gado set valor_frete = null where id_recebimento_gado = 7006");
+    OpenOrder(1003);
+    Goto(7006);
+    ASSERT_TRUE(details->Q_Recebimento->FieldByName("valor_frete")->IsNull());
+
+    details->SpeedButton1->Click();
+
+    EXPECT_TRUE(ui.Shown().empty());
+    EXPECT_NE(Closed(1003), "open");
+}
+
 // Refusals of the closing: the message a user sees, and the order left open.
 struct Refusal {
     const char* name;

@@ -56,6 +56,41 @@ TEST_F(Reauthentication, OpensWithTheConnectedUserAndCancelsWithoutAMessage) {
     EXPECT_TRUE(ui.Shown().empty()) << "cancelling shows no message";
 }
 
+// How the dialog ends: the close box cancels without a word; Escape verifies, like Enter.
+struct EndCase {
+    const char* how;
+    const char* senha;
+    bool escapeInUsuario;  // Escape in the user field instead of the password
+    bool closeBox;
+    bool conectou;
+    size_t messages;
+};
+const EndCase kEndCases[] = {
+    {"close box", "ana", false, true, false, 0},
+    {"Escape in the password", "ana", false, false, true, 0},
+    {"Escape in the user field", "ana", true, false, true, 0},
+    {"Escape with a wrong password, then the close box", "errada", false, false, false, 1},
+};
+
+TEST_F(Reauthentication, TheCloseBoxCancelsAndEscapeVerifies) {
+    for (const EndCase& c : kEndCases) {
+        SCOPED_TRACE(c.how);
+        dialog.reset();  // its probe connection's name is free again
+        dialog.reset(TForm::Create<TF_VerificaSenha>(nullptr));
+        const size_t before = ui.Shown().size();
+        if (c.messages) ui.Answer(mrOk);
+        ui.OnModal([&](QDialog& Window) {
+            auto& d = dynamic_cast<TF_VerificaSenha&>(Window);
+            QTest::keyClicks(d.Senha, QString::fromLatin1(c.senha));
+            if (!c.closeBox) QTest::keyClick(c.escapeInUsuario ? d.Usuario : d.Senha, Qt::Key_Escape);
+            if (d.isVisible()) d.close();  // the window's close box
+        });
+        dialog->ShowModal();
+        EXPECT_EQ(dialog->Conectou, c.conectou);
+        EXPECT_EQ(ui.Shown().size() - before, c.messages);
+    }
+}
+
 TEST_F(Reauthentication, AWrongOrEmptyPasswordIsRefusedAndTheDialogStaysForAnotherTry) {
     std::vector<bool> openAfter;
     std::vector<bool> focusAfter;

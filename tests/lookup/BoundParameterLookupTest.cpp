@@ -129,6 +129,43 @@ TEST_F(PesquisaGlobal, ARejectedOrderingPutsTheStatementBack) {
     EXPECT_TRUE(open) << "the list is shown again";
 }
 
+// Rows that come from no statement the dialog could rewrite, as a table or a memory copy would give.
+class TFixedRows : public TDataSet {
+public:
+    explicit TFixedRows(TDatabase& Database) : database_(Database) {}
+
+protected:
+    PgResult OpenResult() override {
+        return PgResult(PQexec(database_.Handle(), "select codigo, nome from pessoa order by codigo desc"));
+    }
+    TDatabase& WriteDatabase() override { return database_; }
+
+private:
+    TDatabase& database_;
+};
+
+TEST_F(PesquisaGlobal, ATitleClickOnAGridWhoseDataIsNotAQueryDoesNothing) {
+    dlg->WordSearch = false;
+    dlg->Query->SQL().SetText("select codigo, nome from pessoa order by codigo");
+    TFixedRows rows(database_);
+    const std::string statement = dlg->Query->SQL().Text();
+    std::vector<int> before, after;
+    script_.OnModal([&](QDialog&) {
+        dlg->DataSource1->SetDataSet(&rows);
+        rows.Open();
+        for (rows.First(); !rows.Eof(); rows.Next()) before.push_back(rows.FieldByName("codigo")->AsInteger());
+        ClickTitle(dlg->DBGrid1, 1);
+        for (rows.First(); !rows.Eof(); rows.Next()) after.push_back(rows.FieldByName("codigo")->AsInteger());
+        dlg->DataSource1->SetDataSet(dlg->Query);
+        dlg->B_Cancela->click();
+    });
+    dlg->Open();
+    EXPECT_EQ(after, before) << "the rows were reordered";
+    EXPECT_TRUE(rows.Active()) << "the rows were closed";
+    EXPECT_EQ(dlg->Query->SQL().Text(), statement) << "the dialog's own statement was rewritten";
+    EXPECT_TRUE(script_.Shown().empty());
+}
+
 TEST_F(PesquisaGlobal, WithoutWordSearchThePanelIsHidden) {
     dlg->Query->SQL().SetText("select codigo, nome from pessoa order by codigo");
     dlg->WordSearch = false;
