@@ -12,6 +12,7 @@
 
 #include "freight/ReceiptRecord.h"
 #include "freight/U_FechamentoFrete.h"
+#include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight/U_VerificaSenha.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "session/U_TALIX.h"
@@ -78,6 +79,16 @@ const char* const kSqlPermiteDesfazer[] = {
     "FROM TALIX_RH.FUNCIONARIO",
     "WHERE USERNAME = :USUARIO",
 };
+
+// An outside carrier: neither the company itself nor one of its non-affiliated branches, by
+// registry number without punctuation.
+const char* const kSqlFreteTerceiro =
+    "SELECT /*PRG# 6759*/ tr.sequencial_transportadora, tr.razao_social FROM talix_ven.transportadora tr "
+    "WHERE tr.sequencial_transportadora = :sequencial_transportadora AND NOT EXISTS (SELECT 1 FROM ("
+    "SELECT talix.so_alfanumerico(e.cgc) cgc FROM talix_fis.empresa e WHERE e.codigo_empresa = :codigo_empresa "
+    "UNION SELECT talix.so_alfanumerico(emp.cgc) cgc FROM talix_fis.empresa emp WHERE emp.codigo_empresa IN "
+    "(SELECT f.codigo_empresa_filial FROM talix_fis.filial f WHERE f.codigo_empresa = :codigo_empresa "
+    "AND f.coligada = 0)) tmp WHERE talix.so_alfanumerico(tmp.cgc) = talix.so_alfanumerico(tr.cgc))";
 
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
     auto* text = new TDBText(Parent, Name);
@@ -393,6 +404,32 @@ void TF_FechamentoFreteDetalhe::B_SairClick(QObject* Sender) {
     ordem->Close();
     ordem->Open();
     TF_DetailGrid5::B_SairClick(Sender);
+}
+
+bool TF_FechamentoFreteDetalhe::VerificaFreteTerceiro(double P_SequencialTransportadora, double P_CodigoEmpresa) {
+    TQuery q("Data_Base");
+    TDatabase& db = q.Database();
+    // a failing statement must not leave the save's transaction aborted behind it
+    const bool protegido = db.InTransaction();
+    try {
+        if (protegido) db.ExecuteDirect("SAVEPOINT verifica_frete_terceiro");
+        q.SQL().Add(kSqlFreteTerceiro);
+        q.ParamByName("sequencial_transportadora").SetAsFloat(P_SequencialTransportadora);
+        q.ParamByName("codigo_empresa").SetAsFloat(P_CodigoEmpresa);
+        q.Open();
+        const bool terceiro = !q.IsEmpty();
+        q.Close();
+        if (protegido) db.ExecuteDirect("RELEASE SAVEPOINT verifica_frete_terceiro");
+        return terceiro;
+    } catch (const std::exception&) {
+        if (protegido) {
+            try {
+                db.ExecuteDirect("ROLLBACK TO SAVEPOINT verifica_frete_terceiro");
+            } catch (const std::exception&) {  // a lost connection shows at the next statement
+            }
+        }
+        return false;
+    }
 }
 
 void TF_FechamentoFreteDetalhe::DBGrid1TitleClick(int Column) { CliqueTitulo(DBGrid1, Column); }

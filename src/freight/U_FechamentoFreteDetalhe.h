@@ -51,6 +51,10 @@ public:
     void Q_RecebimentoAfterOpen(TDataSet* DataSet);
     void b_alteraClick(QObject* Sender);
     void SpeedButton1Click(QObject* Sender);
+    void Q_RecebimentoBeforePost(TDataSet* DataSet);
+    // True when the carrier is neither the company nor one of its non-affiliated branches;
+    // false also when the statement fails.
+    bool VerificaFreteTerceiro(double P_SequencialTransportadora, double P_CodigoEmpresa);
     void DBGrid1TitleClick(int Column);
     void DBGrid2TitleClick(int Column);
     // The list's current purchase order.

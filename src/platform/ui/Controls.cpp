@@ -1,10 +1,13 @@
 #include "platform/ui/Controls.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTextCursor>
 
 #include "platform/ui/KeyDispatch.h"
 
@@ -315,6 +318,34 @@ TGroupBox::TGroupBox(QWidget* Parent, const QString& Name, const QString& Captio
 TMemo::TMemo(QWidget* Parent, const QString& Name) : QPlainTextEdit(Parent) {
     setObjectName(Name);
     setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &TMemo::CutToMaxLength);
+}
+
+void TMemo::SetMaxLength(int Length) {
+    maxLength_ = Length;
+    CutToMaxLength();
+}
+
+void TMemo::CutToMaxLength() {
+    if (cutting_ || maxLength_ <= 0) return;
+    const int excess = int(toPlainText().size()) - maxLength_;
+    if (excess <= 0) return;
+    cutting_ = true;
+    // what was just typed or pasted ends at the cursor: drop its tail, keep what was there
+    QTextCursor c = textCursor();
+    const int end = c.position();
+    const int start = std::max(0, end - excess);
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    const int left = int(toPlainText().size()) - maxLength_;
+    if (left > 0) {  // a text set by the program: keep its beginning
+        c.setPosition(maxLength_);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    setTextCursor(c);
+    cutting_ = false;
 }
 
 QStringList TMemo::Lines() const { return toPlainText().split(QLatin1Char('\n')); }

@@ -194,11 +194,20 @@ public:
     TGroupBox(QWidget* Parent, const QString& Name, const QString& Caption = {});
 };
 
-// Multi-line text: Enter inserts a line break here.
+// Multi-line text: Enter inserts a line break here. MaxLength (0: none) counts every character,
+// line breaks included; what is typed or pasted beyond it is dropped.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     TMemo(QWidget* Parent, const QString& Name);
     QStringList Lines() const;
     void SetLines(const QStringList& Lines);
+    QString Text() const { return toPlainText(); }
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int Length);
+
+private:
+    void CutToMaxLength();
+    int maxLength_ = 0;
+    bool cutting_ = false;
 };
