@@ -90,6 +90,10 @@ const char* const kSqlFreteTerceiro =
     "(SELECT f.codigo_empresa_filial FROM talix_fis.filial f WHERE f.codigo_empresa = :codigo_empresa "
     "AND f.coligada = 0)) tmp WHERE talix.so_alfanumerico(tmp.cgc) = talix.so_alfanumerico(tr.cgc))";
 
+bool PodeFocar(const QWidget* Control) {
+    return Control && Control->isVisible() && Control->isEnabled() && Control->focusPolicy() != Qt::NoFocus;
+}
+
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
     auto* text = new TDBText(Parent, Name);
     text->SetDataSource(Source);
@@ -124,6 +128,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     Q_Recebimento->SetCachedUpdates(true);
     Q_Recebimento->SetUpdateObject(Upd_Recebimento);
     Q_Recebimento->AfterOpen = [this](TDataSet* DataSet) { Q_RecebimentoAfterOpen(DataSet); };
+    Q_Recebimento->BeforePost = [this](TDataSet* DataSet) { Q_RecebimentoBeforePost(DataSet); };
     DS_Recebimento = new TDataSource(this);
     DS_Recebimento->setObjectName(QStringLiteral("DS_Recebimento"));
     DS_Recebimento->SetDataSet(Q_Recebimento);
@@ -404,6 +409,73 @@ void TF_FechamentoFreteDetalhe::B_SairClick(QObject* Sender) {
     ordem->Close();
     ordem->Open();
     TF_DetailGrid5::B_SairClick(Sender);
+}
+
+void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
+    // the editor of this window's receipt, whose state the rules read
+    TF_FechamentoFreteDetalheItem* editor = F_FechamentoFreteDetalheItem;
+    if (editor && editor->Detalhe() != this) editor = nullptr;
+
+    if (!DataSet->FieldByName("ID_RECEBIMENTO_GADO_PRINCIPAL")->IsNull()) {
+        DataSet->FieldByName("VALOR_FRETE")->SetAsFloat(0);  // the principal receipt carries the freight
+    }
+
+    if (DataSet->FieldByName("CODIGO_TIPO_FROTA")->IsNull()) {
+        MessageDlg(QString::fromUtf8("Atenção! Tipo Frota não informado"), mtWarning, mbOK);
+        if (editor && PodeFocar(editor->DBEdit6)) editor->DBEdit6->setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+
+    TField* km = DataSet->FieldByName("KM_NEGOCIADO");
+    TField* kmTerra = DataSet->FieldByName("KM_NEGOCIADO_TERRA");
+    if (editor && editor->PERMITE_ALTERAR_KM_NEGOCIADO == 1 && !editor->inserindo &&
+        (km->AsFloat() != editor->kmNegociado || kmTerra->AsFloat() != editor->KmNegociadoTerra)) {
+        std::unique_ptr<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado> dialogo(
+            TForm::Create<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado>(this));
+        dialogo->ShowModal();
+        TField* justificativa = DataSet->FieldByName("JUSTIFICATIVA_KM_NEGOCIADO");
+        justificativa->SetAsString(dialogo->vObservacao);
+        DataSet->FieldByName("USUARIO_ALTERACAO_KM")->SetAsString(UsuarioBanco());
+        DataSet->FieldByName("DATA_ALTERACAO_KM")->SetAsDateTime(DataServidor());
+        if (Trim(justificativa->AsString()).empty()) {
+            MessageDlg(QString::fromUtf8("Atenção! Para alterar o KM Negociado ou KM Negociado Terra é necessário "
+                                         "informar a justificativa para o Gestor aprovar"),
+                       mtWarning, mbOK);
+            km->SetAsVariant(km->OldValue());
+            kmTerra->SetAsVariant(kmTerra->OldValue());
+            Abort();
+        }
+    }
+
+    const TField* transportadora = DataSet->FieldByName("SEQUENCIAL_TRANSPORTADORA");
+    if (!transportadora->IsNull() && transportadora->AsFloat() != 0) {
+        const Variant entidade = BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "",
+                                            transportadora->AsVariant());
+        if (entidade.IsNull() && BuscaValor("TALIX_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA",
+                                            "SEQUENCIAL_TRANSPORTADORA", "", transportadora->AsVariant())
+                                     .IsNull()) {
+            MessageDlg(QString::fromUtf8("Transportadora não cadastrada!"), mtError, mbOK);
+            if (editor && PodeFocar(editor->DBEdit1)) editor->DBEdit1->setFocus(Qt::OtherFocusReason);
+            Abort();
+        }
+        // a carrier without entity counts as inactive, as in the editor's carrier step
+        if (EntidadeAtiva(entidade.IsNull() ? 0 : entidade.AsFloat()) == 0) {
+            MessageDlg(QString::fromUtf8("Atenção! Essa Transportadora encontra-se inativada no Sistema. "
+                                         "Verificar o Cadastro de Entidades! "),
+                       mtError, mbOK);
+            Abort();
+        }
+        if (DataSet->FieldByName("PLACA_CAMINHAO")->AsString().empty() || DataSet->FieldByName("CTRC")->AsString().empty() ||
+            DataSet->FieldByName("SERIE")->AsString().empty()) {
+            if (VerificaFreteTerceiro(transportadora->AsFloat(), DataSet->FieldByName("CODIGO_EMPRESA")->AsFloat())) {
+                MessageDlg(QString::fromUtf8("Atenção! Para Fretes por conta de Terceiro, os campos CTe, Série e Placa "
+                                             "Veículo são de preenchimento obrigatórios! Por favor, preencha esses "
+                                             "campos para prosseguir com o Fechamento! "),
+                           mtError, mbOK);
+                Abort();
+            }
+        }
+    }
 }
 
 bool TF_FechamentoFreteDetalhe::VerificaFreteTerceiro(double P_SequencialTransportadora, double P_CodigoEmpresa) {

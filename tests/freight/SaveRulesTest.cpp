@@ -7,6 +7,7 @@
 #include "FreightSession.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 
@@ -14,9 +15,71 @@ using namespace talix::test;
 
 namespace {
 
-class SaveRules : public FreightSession {};
-
+using TF_Editor = TF_FechamentoFreteDetalheItem;
 using TF_Justificativa = TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado;
+
+class SaveRules : public FreightSession {
+protected:
+    // Opens the order of the receipt as the user and makes the receipt current.
+    void OpenReceipt(int receipt, const std::string& user) {
+        const int order = std::stoi(db.scalar("select id_ordem_compra_gado from talix_pec.recebimento_gado "
+                                              "where id_recebimento_gado = " + std::to_string(receipt)));
+        OpenOrder(order, user, LowerCase(user));
+        TQuery* q = details->Q_Recebimento;
+        for (q->First(); !q->Eof(); q->Next())
+            if (q->FieldByName("id_recebimento_gado")->AsFloat() == receipt) return;
+        FAIL() << "receipt " << receipt << " not loaded";
+    }
+    // Opens the current receipt in the editor and hands it to Drive, which must close it.
+    void Edit(const std::function<void(TF_Editor&)>& Drive) {
+        ui.OnModal([&](QDialog& Window) {
+            auto& editor = dynamic_cast<TF_Editor&>(Window);
+            ShowActive(&editor);
+            Drive(editor);
+            if (editor.isVisible()) {
+                ADD_FAILURE() << "the editor is still open";
+                ui.Answer(mrNo);  // discard the changes
+                editor.B_Sair->click();
+            }
+        });
+        details->b_altera->click();
+    }
+    // Types into an editor field as a user: select what is there, type over it, leave with Tab.
+    static void Type(TF_Editor& editor, const char* control, const QString& text) {
+        auto* field = editor.findChild<QLineEdit*>(QString::fromLatin1(control));
+        ASSERT_NE(field, nullptr) << control;
+        ASSERT_TRUE(field->isEnabled()) << control << " is closed";
+        if (QApplication::activeWindow() != &editor) ShowActive(&editor);  // back from a dialog
+        FocusOn(field);
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    // Answers the justification dialog of the next save with the text and "&Ok".
+    void Justify(const QString& text) {
+        ui.OnModal([text](QDialog& Window) {
+            auto& d = dynamic_cast<TF_Justificativa&>(Window);
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                if (i > 0) QTest::keyClick(d.Memo1, Qt::Key_Return);
+                QTest::keyClicks(d.Memo1, lines[i]);
+            }
+            d.B_Sair->click();
+        });
+    }
+    std::string Row(int receipt) {
+        return db.scalar("select r::text from talix_pec.recebimento_gado r where id_recebimento_gado = " +
+                         std::to_string(receipt));
+    }
+    std::string Stored(int receipt, const std::string& expression) {
+        return db.scalar("select (" + expression + ")::text from talix_pec.recebimento_gado r "
+                         "where id_recebimento_gado = " + std::to_string(receipt));
+    }
+};
+
 
 // ---- the justification dialog ------------------------------------------------------------
 
@@ -135,5 +198,157 @@ TEST_F(SaveRules, VerificaFreteTerceiroCountsAFailureAsNoOutsideCarrierAndKeepsT
     EXPECT_NO_THROW(q.Open()) << "the save that asked goes on in the same transaction";
     banco.Rollback();
 }
+
+// ---- the save rules, from the editor -----------------------------------------------------
+
+struct Typed {
+    const char* control;
+    const char* text;
+};
+using Expected = std::vector<std::pair<const char*, const char*>>;
+
+struct SaveCase {
+    const char* name;
+    const char* user;
+    int receipt;
+    const char* before;              // run as administrator before the login
+    std::vector<Typed> typed;        // the user's changes
+    const char* meanwhile;           // run as administrator before the save: another desk's change
+    const char* justification;       // typed when the dialog is expected on the first save
+    const char* message;             // the refusal; none when the first save is stored
+    TMsgDlgType kind;
+    const char* focus;               // where the refusal leaves the focus
+    Expected record;                 // fields of the row still in editing after the refusal
+    std::vector<Typed> correction;   // typed after the refusal
+    const char* correctionJustification;
+    Expected stored;                 // expressions on the stored row after everything
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kSemTipoFrota = "Atenção! Tipo Frota não informado";
+const char* const kSemJustificativa =
+    "Atenção! Para alterar o KM Negociado ou KM Negociado Terra é necessário informar a justificativa para o "
+    "Gestor aprovar";
+const char* const kInativa =
+    "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ";
+const char* const kTerceiro =
+    "Atenção! Para Fretes por conta de Terceiro, os campos CTe, Série e Placa Veículo são de preenchimento "
+    "obrigatórios! Por favor, preencha esses campos para prosseguir com o Fechamento! ";
+const char* const kNaoCadastrada = "Transportadora não cadastrada!";
+
+// Receipt 7001: carrier 1 (an outside carrier, per-km), fleet type 1, km 120 + 15, CTe "000123" series "1".
+const SaveCase kSaves[] = {
+    {"linked_receipt_is_stored_with_freight_0", "ANA", 7007, nullptr,
+     {{"DBEdit4", "CT-9"}, {"DBEdit8", "A"}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {}, nullptr,
+     {{"valor_frete", "0"}, {"ctrc", "CT-9"}}},
+    {"no_fleet_type_is_refused_at_the_fleet_type_field", "ANA", 7001, nullptr,
+     {{"DBEdit6", ""}}, nullptr, nullptr, kSemTipoFrota, mtWarning, "DBEdit6",
+     {}, {{"DBEdit6", "2"}}, nullptr, {{"codigo_tipo_frota", "2"}}},
+    {"supervisor_changing_only_the_dirt_km_justifies_it", "CARLOS", 7001, nullptr,
+     {{"EdtKM_NEGOCIADO_TERRA", "20"}}, nullptr, "Desvio pela ponte nova", nullptr, mtCustom, nullptr, {}, {}, nullptr,
+     {{"km_negociado_terra", "20"}, {"km_negociado", "120"}, {"justificativa_km_negociado", "Desvio pela ponte nova"},
+      {"usuario_alteracao_km", "CARLOS"}, {"data_alteracao_km::date = current_date", "true"}}},
+    {"blank_justification_restores_both_km", "CARLOS", 7001, nullptr,
+     {{"EdtKM_NEGOCIADO", "125"}, {"EdtKM_NEGOCIADO_TERRA", "20"}}, nullptr, "  \n ", kSemJustificativa, mtWarning,
+     nullptr,
+     {{"km_negociado", "120"}, {"km_negociado_terra", "15"}, {"justificativa_km_negociado", "  \n "},
+      {"usuario_alteracao_km", "CARLOS"}},
+     {{"EdtKM_NEGOCIADO_TERRA", "20"}}, "Estrada de terra alagada",
+     {{"km_negociado_terra", "20"}, {"km_negociado", "120"}, {"justificativa_km_negociado", "Estrada de terra alagada"}}},
+    {"permission_2_is_never_asked", "ANA", 7001,
+     "update talix_rh.funcionario set permite_alterar_km_negociado = 2 where username = 'ANA'",
+     {{"EdtKM_NEGOCIADO_TERRA", "20"}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {}, nullptr,
+     {{"km_negociado_terra", "20"}, {"justificativa_km_negociado is null", "true"}}},
+    {"receipt_without_carrier_at_opening_is_never_asked", "CARLOS", 7002, nullptr,
+     {{"DBEdit1", "1"}, {"DBEdit6", "1"}, {"DBEdit4", "CT-77"}, {"DBEdit8", "1"}, {"EdtKM_NEGOCIADO", "100"}},
+     nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {}, nullptr,
+     {{"sequencial_transportadora", "1"}, {"km_negociado", "100"}, {"justificativa_km_negociado is null", "true"}}},
+    {"carrier_inactivated_meanwhile_is_refused", "ANA", 7001, nullptr,
+     {{"DBEdit13", "Conferido"}}, "update talix_ven.entidade set ativa = 0 where id_entidade = 301", nullptr, kInativa,
+     mtError, nullptr, {}, {{"DBEdit1", "4"}}, nullptr,
+     {{"sequencial_transportadora", "4"}, {"observacao2", "Conferido"}}},
+    {"carrier_left_without_entity_counts_as_inactive", "ANA", 7001, nullptr,
+     {{"DBEdit13", "Conferido"}},
+     "update talix_ven.transportadora set id_entidade = null where sequencial_transportadora = 1", nullptr, kInativa,
+     mtError, nullptr, {}, {{"DBEdit1", "4"}}, nullptr, {{"sequencial_transportadora", "4"}}},
+    {"outside_carrier_without_series_is_refused", "ANA", 7001, nullptr,
+     {{"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, nullptr, {}, {{"DBEdit8", "2"}}, nullptr,
+     {{"serie", "2"}}},
+    {"outside_carrier_of_a_truck_without_plate_is_refused", "ANA", 7001,
+     "update talix_pec.pesagem_gado set placa_caminhao = null where id_pesagem_gado = 5001",
+     {{"DBEdit13", "Sem placa"}}, nullptr, nullptr, kTerceiro, mtError, nullptr, {}, {{"DBEdit1", "4"}}, nullptr,
+     {{"sequencial_transportadora", "4"}}},
+    {"the_company_itself_needs_no_document", "ANA", 7001, nullptr,
+     {{"DBEdit1", "4"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {},
+     nullptr, {{"sequencial_transportadora", "4"}, {"coalesce(ctrc, '')", ""}, {"coalesce(serie, '')", ""}}},
+    {"a_non_affiliated_branch_needs_no_document", "ANA", 7001, nullptr,
+     {{"DBEdit1", "10"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {},
+     nullptr, {{"sequencial_transportadora", "10"}, {"coalesce(ctrc, '')", ""}}},
+    {"an_affiliated_firm_is_an_outside_carrier", "ANA", 7001, nullptr,
+     {{"DBEdit1", "9"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, nullptr, {},
+     {{"DBEdit4", "CT-300"}, {"DBEdit8", "B"}}, nullptr,
+     {{"sequencial_transportadora", "9"}, {"ctrc", "CT-300"}, {"serie", "B"}}},
+    {"carrier_deleted_since_the_carrier_step_is_refused", "ANA", 7001,
+     "insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, "
+     "id_calculo_frete_compra) values (50, 301, 'Transportes Efêmeros', '34.567.890/0001-12', 1)",
+     {{"DBEdit1", "50"}}, "delete from talix_ven.transportadora where sequencial_transportadora = 50", nullptr,
+     kNaoCadastrada, mtError, "DBEdit1", {}, {{"DBEdit1", "1"}}, nullptr, {{"sequencial_transportadora", "1"}}},
+};
+
+class SaveRulesFromTheEditor : public SaveRules, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveRulesFromTheEditor, RefusesOrStoresAsTheRulesSay) {
+    const SaveCase& c = GetParam();
+    if (c.before) db.exec(c.before);
+    OpenReceipt(c.receipt, c.user);
+    const std::string before = Row(c.receipt);
+
+    Edit([&](TF_Editor& editor) {
+        TQuery* record = editor.MainTable;
+        // the state the opening sequence leaves for the rules
+        editor.kmNegociado = record->FieldByName("KM_NEGOCIADO")->AsFloat();
+        editor.KmNegociadoTerra = record->FieldByName("KM_NEGOCIADO_TERRA")->AsFloat();
+        editor.inserindo = record->FieldByName("SEQUENCIAL_TRANSPORTADORA")->IsNull();
+
+        for (const Typed& t : c.typed) Type(editor, t.control, QString::fromUtf8(t.text));
+        if (c.meanwhile) db.exec(c.meanwhile);
+        if (c.justification) Justify(QString::fromUtf8(c.justification));
+        if (c.message) ui.Answer(mrOk);
+        const size_t shown = ui.Shown().size();
+        editor.B_Grava->click();
+        if (!c.message) {
+            EXPECT_EQ(ui.Shown().size(), shown) << "no message on a save the rules accept";
+            EXPECT_FALSE(editor.isVisible()) << "a stored receipt closes the editor";
+            return;
+        }
+
+        ASSERT_EQ(ui.Shown().size(), shown + 1) << "the refusal shows its message";
+        EXPECT_EQ(ui.Last().Text.toStdString(), c.message);
+        EXPECT_EQ(ui.Last().Kind, c.kind);
+        EXPECT_EQ(ui.Last().Buttons, mbOK);
+        EXPECT_TRUE(editor.isVisible()) << "the editor stays open";
+        EXPECT_EQ(record->State(), dsEdit) << "the row stays in editing";
+        EXPECT_EQ(Row(c.receipt), before) << "nothing reaches the database";
+        if (c.focus) {
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), editor.findChild<QWidget*>(QString::fromLatin1(c.focus)));
+        }
+        for (const auto& [field, value] : c.record)
+            EXPECT_EQ(record->FieldByName(field)->AsString(), value) << field;
+
+        for (const Typed& t : c.correction) Type(editor, t.control, QString::fromUtf8(t.text));
+        if (c.correctionJustification) Justify(QString::fromUtf8(c.correctionJustification));
+        editor.B_Grava->click();
+        EXPECT_EQ(ui.Shown().size(), shown + 1) << "the corrected receipt saves without another message";
+        EXPECT_FALSE(editor.isVisible()) << "a stored receipt closes the editor";
+    });
+
+    EXPECT_TRUE(ui.AllUsed()) << "every expected box and dialog was shown";
+    for (const auto& [expression, value] : c.stored) EXPECT_EQ(Stored(c.receipt, expression), value) << expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveRulesFromTheEditor, ::testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
