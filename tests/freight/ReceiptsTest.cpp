@@ -98,6 +98,7 @@ TEST_F(Receipts, SavingStoresNullKmAndFreightAsZeroAndKeepsNullDirtKm) {
     details->MainTable = Record();
     details->Altera();
     Record()->FieldByName("ctrc")->SetAsString("CT-1");
+    Record()->FieldByName("codigo_tipo_frota")->SetAsFloat(1);  // the save rules demand a fleet type
     Record()->FieldByName("km_negociado")->Clear();
     Record()->FieldByName("valor_frete")->Clear();
     Record()->FieldByName("km_negociado_terra")->Clear();
