@@ -1,6 +1,6 @@
 // The freight item editor's pricing operations on a small set of price tables: per-km parts
 // with their value types, bands and head scaling, the collection-sector value and toll, the
-// exit value, and the plans of their statements.
+// exit value, the plans of their statements, and the pricing cases of the demo story.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,13 +9,14 @@
 #include "freight/ReceiptRecord.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_FechamentoFreteDetalheItemPreco.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TUpdateSQL.h"
 #include "platform/sys/Exceptions.h"
 #include "platform/ui/DBControls.h"
-#include "platform_ui/DataBaseFixture.h"
 #include "platform_ui/ScriptedUi.h"
+#include "support/TestDatabase.h"
 
 using namespace talix::test;
 
@@ -76,22 +77,28 @@ insert into talix_pec.lote_abate_curral (id_lote_abate_curral, id_item_recebimen
 constexpr const char* kMsgKm = "Cálculo de frete ou Tabela de preço de Km não configurados!";
 constexpr const char* kMsgSetor = "Cálculo de frete ou Tabela de preço por Setor não configurados!";
 
-class Pricing : public DataBaseFixture {
+// The editor on the receipt record of one order, in a database of its own adopted as Data_Base.
+class PricingDesk : public ::testing::Test {
 protected:
-    Pricing() {
-        db_.exec(kFixture);
+    PricingDesk(TestDatabase::Template from, const char* rows, double order) : db_(from), conn_(db_.connect()) {
+        database_.SetDatabaseName("Data_Base");
+        database_.AdoptHandle(conn_.get());
+        if (rows) db_.exec(rows);
         for (const auto& line : receipt_record::SelectLines()) record.SQL().Add(line);
         for (const auto& line : receipt_record::ModifyLines()) update.ModifySQL().Add(line);
         record.SetCachedUpdates(true);
         record.SetUpdateObject(&update);
-        record.ParamByName("id_ordem_compra_gado").SetAsFloat(1);
+        record.ParamByName("id_ordem_compra_gado").SetAsFloat(order);
         record.Open();
         for (const auto& format : receipt_record::DisplayFormats())
             record.FieldByName(format.Field)->SetDisplayFormat(format.Format);
         editor = TForm::Create<TF_FechamentoFreteDetalheItem>(nullptr);
         editor->MainTable = &record;
     }
-    ~Pricing() override { delete editor; }
+    ~PricingDesk() override {
+        delete editor;
+        database_.ReleaseHandle();
+    }
 
     // Puts the record on a receipt, in editing, as the editor's steps leave it.
     TField* Field(const char* name) { return record.FieldByName(name); }
@@ -118,10 +125,18 @@ protected:
     static constexpr const char* kTollFromTable = "--xx";
     std::string Shown() const { return ui.Shown().empty() ? "" : ui.Last().Text.toStdString(); }
 
+    TestDatabase db_;
+    PgConn conn_;
+    TDatabase database_;
     ScriptedUi ui;
     TQuery record{"Data_Base"};
     TUpdateSQL update;
     TF_FechamentoFreteDetalheItem* editor = nullptr;
+};
+
+class Pricing : public PricingDesk {
+protected:
+    Pricing() : PricingDesk(TestDatabase::Template::Schema, kFixture, 1) {}
 };
 
 // ---------------------------------------------------------------- per-km parts
@@ -400,6 +415,101 @@ TEST_P(ExitValue, IsTheBandsFixedAmountWithoutMessage) {
     EXPECT_TRUE(ui.Shown().empty()) << Shown();
 }
 INSTANTIATE_TEST_SUITE_P(Pricing, ExitValue, ::testing::ValuesIn(kExitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the demo's pricing cases
+
+// Each per-km receipt of the demo story prices, from today's tables, the parts it has stored.
+struct DemoKmCase {
+    const char* name;
+    double order, receipt;
+    double asphalt, dirt, exit;
+};
+void PrintTo(const DemoKmCase& c, std::ostream* os) { *os << c.name; }
+
+const DemoKmCase kDemoKmCases[] = {
+    {"BandLimitPricesTheLowerBand", 1011, 7020, 800, 950, 120},
+    {"PerKm", 1001, 7001, 540, 93, 180},
+    {"UnknownType", 1011, 7021, 0, 0, 300},
+    {"WeighedTwentyPennedEighteen", 1011, 7023, 1152.90, 226.80, 220},
+    {"WeighedTwentyNotPenned", 1011, 7024, 0, 0, 220},
+    {"NotWeighedByHead", 1011, 7025, 1540, 275.333333333333, 200},
+    {"WeighedThirtyPennedTwentyEight", 1005, 7009, 1786.40, 313.60, 250},
+    {"CombinedWithoutTable", 1013, 7018, 0, 0, 0},
+};
+
+class DemoKmPricing : public PricingDesk, public ::testing::WithParamInterface<DemoKmCase> {
+protected:
+    DemoKmPricing() : PricingDesk(TestDatabase::Template::Demo, nullptr, GetParam().order) {}
+};
+
+TEST_P(DemoKmPricing, PricesWhatTheReceiptStored) {
+    const DemoKmCase& c = GetParam();
+    ASSERT_TRUE(record.Locate("id_recebimento_gado", Variant(c.receipt)));
+    editor->nCombinado = Field("combinado")->AsInteger();
+    const double table = Field("id_preco_frete_km")->AsFloat(), fleet = Field("codigo_tipo_frota")->AsFloat();
+    const double km = Field("km_negociado")->AsFloat(), kmTerra = Field("km_negociado_terra")->AsFloat();
+    const double transported = Field("quantidade_bovino")->AsFloat(), negotiated = Field("cabecas_negociada")->AsFloat();
+    const double weighing = Field("id_pesagem_gado")->AsFloat();
+    const double asphalt = editor->Valor_Frete_Asfalto(c.order, c.receipt, weighing, fleet, table, km, transported, negotiated, kmTerra);
+    const double dirt = editor->Valor_Frete_Terra(c.order, c.receipt, weighing, fleet, table, kmTerra, transported, negotiated, km);
+    const double exit = editor->Valor_Saida_Frete(fleet, table, kmTerra, km);
+    EXPECT_NEAR(asphalt, c.asphalt, 1e-9);
+    EXPECT_NEAR(dirt, c.dirt, 1e-9);
+    EXPECT_NEAR(exit, c.exit, 1e-9);
+    EXPECT_NEAR(Field("valor_frete_asfalto")->AsFloat(), asphalt, 1e-9) << "the demo stored another asphalt part";
+    EXPECT_NEAR(Field("valor_frete_terra")->AsFloat(), dirt, 1e-9) << "the demo stored another dirt part";
+    EXPECT_NEAR(Field("valor_saida")->AsFloat(), exit, 1e-9) << "the demo stored another exit value";
+    EXPECT_TRUE(ui.Shown().empty()) << Shown();
+}
+INSTANTIATE_TEST_SUITE_P(Demo, DemoKmPricing, ::testing::ValuesIn(kDemoKmCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DemoPricing : public PricingDesk {
+protected:
+    DemoPricing() : PricingDesk(TestDatabase::Template::Demo, nullptr, 1011) {}
+};
+
+TEST_F(DemoPricing, TheDoubleDeckTrailerHasNoPriceInTheFirstBandAndNoExitValue) {
+    ASSERT_TRUE(record.Locate("id_recebimento_gado", Variant(7022.0)));
+    ui.Answer(mrOk);
+    EXPECT_THROW(editor->Valor_Frete_Asfalto(1011, 7022, 5022, 3, 10, 50, 40, 40, 5), EAbort);
+    EXPECT_EQ(Shown(), kMsgKm);
+    EXPECT_EQ(editor->Valor_Saida_Frete(3, 10, 5, 50), 0);
+    EXPECT_EQ(ui.Shown().size(), 1u);
+}
+
+// The demo's collection-sector receipts: the sector the record names, its value and toll.
+struct DemoSectorCase {
+    const char* name;
+    double order, receipt;
+    const char* sector;
+    double value, toll;
+};
+void PrintTo(const DemoSectorCase& c, std::ostream* os) { *os << c.name; }
+
+const DemoSectorCase kDemoSectorCases[] = {
+    {"CityInTwoSectorsWithToll", 1002, 7005, "1 - Região de Campo Grande", 1500, 35},
+    {"TollOfTheTable", 1002, 7004, "2 - Região Sul - Dourados", 2600, 48.50},
+    {"TableWithoutToll", 1009, 7012, "2 - Região Sul - Dourados", 1750, 0},
+};
+
+class DemoSectorPricing : public PricingDesk, public ::testing::WithParamInterface<DemoSectorCase> {
+protected:
+    DemoSectorPricing() : PricingDesk(TestDatabase::Template::Demo, nullptr, GetParam().order) {}
+};
+
+TEST_P(DemoSectorPricing, PricesTheSectorTheRecordNames) {
+    const DemoSectorCase& c = GetParam();
+    ASSERT_TRUE(record.Locate("id_recebimento_gado", Variant(c.receipt)));
+    EXPECT_EQ(Field("setor_coleta")->AsString(), c.sector);
+    const double farm = Field("id_propriedade_rural")->AsFloat(), carrier = Field("sequencial_transportadora")->AsFloat(),
+                 fleet = Field("codigo_tipo_frota")->AsFloat();
+    EXPECT_EQ(editor->Valor_Frete_Setor(farm, carrier, fleet), c.value);
+    EXPECT_EQ(editor->Valor_Pedagio(farm, carrier, fleet), c.toll);
+    EXPECT_TRUE(ui.Shown().empty()) << Shown();
+}
+INSTANTIATE_TEST_SUITE_P(Demo, DemoSectorPricing, ::testing::ValuesIn(kDemoSectorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- plans
