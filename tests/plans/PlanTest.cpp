@@ -27,23 +27,52 @@ const std::regex kSeqScan(R"(Seq Scan on (\w+))");
 // Statements with a plan; procedure calls, role and transaction commands have none.
 const std::regex kPlannable(R"(^\s*(/\*.*?\*/\s*)*(select|with|update|delete|insert)\b)", std::regex::icase);
 
-std::string Plan(PGconn* c, const RecordedStatement& s, std::string& error) {
+std::string Exec(PGconn* c, const std::string& sql, const RecordedStatement& s, std::string& error) {
     std::vector<Oid> types;
     std::vector<const char*> values;
     for (const auto& p : s.params) {
         types.push_back(p.oid);
         values.push_back(p.isNull ? nullptr : p.text.c_str());
     }
-    const std::string sql = "explain " + s.sql;
     PGresult* r = PQexecParams(c, sql.c_str(), static_cast<int>(types.size()), types.data(), values.data(), nullptr,
                                nullptr, 0);
-    std::string plan;
+    std::string text;
     if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-        for (int row = 0; row < PQntuples(r); ++row) plan += std::string(PQgetvalue(r, row, 0)) + "\n";
-    } else {
+        for (int row = 0; row < PQntuples(r); ++row) text += std::string(PQgetvalue(r, row, 0)) + "\n";
+    } else if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         error = PQresultErrorMessage(r);
     }
     PQclear(r);
+    return text;
+}
+
+// The windows keep their statements prepared: both the plan for these parameters and the generic
+// plan the server may keep for any parameters count.
+std::string Plan(PGconn* c, const RecordedStatement& s, std::string& error) {
+    std::vector<Oid> types;
+    for (const auto& p : s.params) types.push_back(p.oid);
+    PGresult* prepared = PQprepare(c, "plan_check", s.sql.c_str(), static_cast<int>(types.size()), types.data());
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) error = PQresultErrorMessage(prepared);
+    PQclear(prepared);
+    if (!error.empty()) return {};
+    // EXECUTE takes its arguments as literals, which it converts to the prepared types.
+    std::string execute = "explain execute plan_check";
+    for (size_t i = 0; i < s.params.size(); ++i) {
+        std::string literal = "null";
+        if (!s.params[i].isNull) {
+            char* quoted = PQescapeLiteral(c, s.params[i].text.c_str(), s.params[i].text.size());
+            literal = quoted;
+            PQfreemem(quoted);
+        }
+        execute += (i ? "," : "(") + literal;
+    }
+    if (!s.params.empty()) execute += ")";
+    std::string plan;
+    for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+        PQclear(PQexec(c, (std::string("set plan_cache_mode = ") + mode).c_str()));
+        plan += std::string("-- ") + mode + "\n" + Exec(c, execute, {}, error);
+    }
+    PQclear(PQexec(c, "deallocate plan_check"));
     return plan;
 }
 

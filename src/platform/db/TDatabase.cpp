@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/PreparedStatements.h"
 #include "platform/db/StatementObserver.h"
 #include "platform/db/TDataSet.h"
 
@@ -105,7 +106,10 @@ void TDatabase::Open() {
 
 void TDatabase::Close() {
     CloseDataSets();
-    if (owned_ && handle_) PQfinish(handle_);
+    if (owned_ && handle_) {
+        prepared::Forget(handle_);
+        PQfinish(handle_);
+    }
     handle_ = nullptr;
     owned_ = false;
 }
@@ -164,9 +168,8 @@ PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValu
         types.push_back(p.oid);
         values.push_back(p.isNull ? nullptr : p.text.c_str());
     }
-    PgResult result(PQexecParams(handle_, sql.c_str(), static_cast<int>(params.size()),
-                                 types.empty() ? nullptr : types.data(),
-                                 values.empty() ? nullptr : values.data(), nullptr, nullptr, 0));
+    PgResult result(prepared::Execute(handle_, sql, static_cast<int>(params.size()),
+                                      types.empty() ? nullptr : types.data(), values.empty() ? nullptr : values.data()));
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
         NotifyStatement(sql, params);

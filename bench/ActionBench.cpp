@@ -1,0 +1,486 @@
+// The clerk's actions at a packing plant's volume: each one driven on the real windows (offscreen)
+// of the library, timed, its statements counted in the data layer and replayed through plain
+// libpq with the same parameters in the same run, which is the floor no window can beat.
+// Run by scripts/bench on a database generated with scripts/db-setup --scale N; the libpq
+// environment names it and an administrator, who prepares the bench's own login role.
+#include <dlfcn.h>
+#include <libpq-fe.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HostSession.h"
+#include "freight/U_FechamentoFrete.h"
+#include "freight/U_FechamentoFreteDetalhe.h"
+#include "freight/U_VerificaSenha.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/EDatabaseError.h"
+#include "platform/db/StatementObserver.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/Exceptions.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
+#include "plugin/EntryPoints.h"
+#include "plugin/Library.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Statement {
+    std::string sql;
+    std::vector<TBoundValue> params;
+};
+
+// What the data layer ran since the last Reset.
+class StatementTape {
+public:
+    StatementTape() {
+        SetStatementObserver([this](const std::string& sql, const std::vector<TBoundValue>& params) {
+            statements_.push_back({sql, params});
+        });
+    }
+    ~StatementTape() { SetStatementObserver({}); }
+    void Reset() { statements_.clear(); }
+    const std::vector<Statement>& Statements() const { return statements_; }
+
+private:
+    std::vector<Statement> statements_;
+};
+
+struct Result {
+    explicit Result(std::string name) : action(std::move(name)) {}
+    std::string action;
+    int statements = 0;
+    std::vector<double> times, floor;
+    std::string note;
+    std::vector<Statement> ran;  // one repetition's statements
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = static_cast<size_t>(std::max(1.0, std::ceil(p * static_cast<double>(v.size()))));
+    return v[std::min(rank, v.size()) - 1];
+}
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+PGresult* Run(PGconn* c, const Statement& s) {
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    for (const auto& p : s.params) {
+        types.push_back(p.oid);
+        values.push_back(p.isNull ? nullptr : p.text.c_str());
+    }
+    return PQexecParams(c, s.sql.c_str(), static_cast<int>(types.size()), types.data(), values.data(), nullptr,
+                        nullptr, 0);
+}
+
+// The same statements with the same parameters, one round trip each, every row fetched.
+void Replay(PGconn* c, const std::vector<Statement>& statements) {
+    for (const auto& s : statements) {
+        PGresult* r = Run(c, s);
+        const auto status = PQresultStatus(r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            Fail("floor statement failed: " + std::string(PQresultErrorMessage(r)) + "\n" + s.sql);
+        PQclear(r);
+    }
+}
+
+// `before` runs untimed ahead of each repetition, to bring the data back to where the action found it.
+std::vector<double> Floor(PGconn* c, const std::vector<Statement>& statements, int reps,
+                          const std::vector<Statement>& before = {}) {
+    std::vector<double> times;
+    for (int i = 0; i < reps; ++i) {
+        Replay(c, before);
+        const auto t0 = Clock::now();
+        Replay(c, statements);
+        times.push_back(Ms(Clock::now() - t0));
+    }
+    return times;
+}
+
+std::string Scalar(PGconn* c, const std::string& sql) {
+    PGresult* r = PQexec(c, sql.c_str());
+    const auto status = PQresultStatus(r);
+    std::string v = status == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    const std::string error = PQresultErrorMessage(r);
+    PQclear(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) Fail(error + "\n" + sql);
+    return v;
+}
+
+// The bench's clerk: a login role of its own with a password made for this run only, allowed to
+// change the negotiated km without a justification and to reopen freight.
+std::string PrepareClerk(PGconn* admin) {
+    std::random_device random;
+    const std::string password = "b" + std::to_string(random()) + std::to_string(random());
+    Scalar(admin, "do $$ begin if not exists (select 1 from pg_roles where rolname = 'BENCH') then "
+                  "create role \"BENCH\" login; end if; end $$");
+    Scalar(admin, "alter role \"BENCH\" password '" + password + "'");
+    Scalar(admin, "grant talix_user to \"BENCH\"");
+    Scalar(admin, "insert into talix_rh.funcionario (id_funcionario, nome, username, permite_alterar_km_negociado, "
+                  "permite_desfazer_frete_gado) values (990001, 'Bench', 'BENCH', 2, 1) on conflict do nothing");
+    Scalar(admin, "insert into talix.usuario_empresa (username, codigo_empresa) select 'BENCH', e from "
+                  "generate_series(1, 3) e on conflict do nothing");
+    Scalar(admin, "insert into talix_pec.parametro_usuario_frete (username, permite_vlr_adicional_frete) values "
+                  "('BENCH', 1) on conflict do nothing");
+    return password;
+}
+
+// An open order of company 1 from the last week, every receipt complete, the first one per km.
+struct Case {
+    double order = 0, receipt = 0;
+};
+Case PickCase(PGconn* admin) {
+    const std::string v = Scalar(admin, R"(
+        select oc.id_ordem_compra_gado || ' ' || min(r.id_recebimento_gado)
+          from talix_pec.ordem_compra_gado oc
+          join talix_pec.recebimento_gado r on r.id_ordem_compra_gado = oc.id_ordem_compra_gado
+          join talix_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora
+          join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra
+         where oc.codigo_empresa = 1 and oc.tipo_frete = 'C' and oc.data_fechamento_frete is null
+           and oc.data_abate between current_date - 7 and current_date
+           and c.combinado = 0 and c.tipo_tabela_preco_gado = 0 and r.id_recebimento_gado_principal is null
+           and 3 = (select count(*) from talix_pec.recebimento_gado x where x.id_ordem_compra_gado = oc.id_ordem_compra_gado)
+           and not exists (select 1 from talix_pec.recebimento_gado x
+                            where x.id_ordem_compra_gado = oc.id_ordem_compra_gado
+                              and (x.sequencial_transportadora is null or coalesce(x.valor_frete, 0) = 0))
+         group by oc.id_ordem_compra_gado order by oc.id_ordem_compra_gado limit 1)");
+    if (v.empty()) Fail("the database holds no open per-km order of the last week: generate it with scripts/db-setup --scale N");
+    Case c;
+    std::sscanf(v.c_str(), "%lf %lf", &c.order, &c.receipt);
+    return c;
+}
+
+class Bench {
+public:
+    Bench(PGconn* admin, std::string conninfo, std::string password, int reps, std::string plugin)
+        : admin_(admin), conninfo_(std::move(conninfo)), password_(std::move(password)), reps_(reps),
+          plugin_(std::move(plugin)) {
+        ui_.OnUnscripted = [this](const QString& what) { problems_.push_back(what.toStdString()); };
+    }
+
+    void RunAll() {
+        case_ = PickCase(admin_);
+        library::Startup();
+        host_ = std::make_unique<host::HostSession>(conninfo_);
+        host_->SelectCompany(1);
+        host_->WriteSessionRows(1, 1);
+        DBSync(nullptr, host_->Handle(), nullptr);
+        list_.reset(TForm::Create<TF_FechamentoFrete>(library::ApplicationWindow()));
+        F_FechamentoFrete = list_.get();
+        list_->show();
+        Settle();
+
+        ListSearch("1  list search, 30 days", 30, reps_);
+        ListSearch("1b list search, 365 days", 365, std::max(3, reps_ / 5));
+        ListSearch("   list search, back to 30 days", 30, 1, false);
+        if (!list_->Q_Ordem_Compra->Locate("ordem_compra", Variant(case_.order)))
+            Fail("the chosen order is not in the 30-day list");
+        details_ = F_FechamentoFreteDetalhe;
+        OpenReceipts();
+        if (!details_->Q_Recebimento->Locate("id_recebimento_gado", Variant(case_.receipt)))
+            Fail("the chosen receipt is not in the receipts window");
+        OpenEditor();
+        LeaveDirtKm();
+        SaveReceipt();
+        CloseAndReopen();
+        WordSearch();
+        details_->hide();
+        list_.reset();
+        F_FechamentoFrete = nullptr;
+        LibExit();
+        library::Unload();
+        LoadLibrary();
+    }
+
+    void Print() const {
+        std::printf("\n%-44s %6s %10s %10s %10s %6s\n", "action", "stmts", "median ms", "p99 ms", "floor ms", "ratio");
+        for (const auto& r : results_) {
+            const double median = Percentile(r.times, 0.5), floor = Percentile(r.floor, 0.5);
+            std::printf("%-44s %6d %10.2f %10.2f %10.2f %6s  %s\n", r.action.c_str(), r.statements, median,
+                        Percentile(r.times, 0.99), floor,
+                        floor > 0 ? QString::number(median / floor, 'f', 2).toStdString().c_str() : "-",
+                        r.note.c_str());
+        }
+        for (const auto& p : problems_) std::printf("problem: %s\n", p.c_str());
+    }
+
+    // Each action's statements with their parameters, to plan them by hand.
+    void PrintStatements() const {
+        for (const auto& r : results_) {
+            std::printf("\n==== %s\n", r.action.c_str());
+            for (const auto& st : r.ran) {
+                std::printf("-- params:");
+                for (const auto& p : st.params) std::printf(" [%u]%s", p.oid, p.isNull ? "null" : p.text.c_str());
+                std::printf("\n%s;\n", st.sql.c_str());
+            }
+        }
+    }
+
+private:
+    static void Settle() { QApplication::processEvents(); }
+
+    // Keeps a measured action with the statements of its last repetition, replayed as its floor.
+    Result& Keep(Result r, const std::vector<Statement>& last, const std::vector<Statement>& floorBefore = {}) {
+        r.statements = static_cast<int>(last.size());
+        r.ran = last;
+        r.floor = Floor(host_->Handle(), last, static_cast<int>(r.times.size()), floorBefore);
+        results_.push_back(std::move(r));
+        return results_.back();
+    }
+
+    // Times `action` reps times; `prepare` runs untimed before each. The last repetition's
+    // statements make the floor.
+    Result& Measure(const std::string& name, int reps, const std::function<void()>& action,
+                    const std::function<void()>& prepare = {}, const std::vector<Statement>* floorBefore = nullptr) {
+        Result r{name};
+        std::vector<Statement> last;
+        for (int i = 0; i < reps; ++i) {
+            if (prepare) prepare();
+            Settle();
+            tape_.Reset();
+            const auto t0 = Clock::now();
+            action();
+            Settle();
+            r.times.push_back(Ms(Clock::now() - t0));
+            last = tape_.Statements();
+        }
+        return Keep(std::move(r), last, floorBefore ? *floorBefore : std::vector<Statement>{});
+    }
+
+    void ListSearch(const std::string& name, int days, int reps, bool keep = true) {
+        list_->CheckBox1->setChecked(true);
+        list_->CheckBox3->setChecked(true);
+        list_->AdrockDateTimeEdit1->SetDate(Date() - days);
+        list_->AdrockDateTimeEdit2->SetDate(Date());
+        Result& r = Measure(name, reps, [this] { list_->B_Localiza->Click(); });
+        r.note = std::to_string(list_->Q_Ordem_Compra->RecordCount()) + " orders";
+        if (!keep) results_.pop_back();
+    }
+
+    void OpenReceipts() {
+        Measure("2  receipts window opened", reps_, [this] { details_->show(); }, [this] { details_->hide(); });
+    }
+
+    // The editor opens modally: the script hands it over once shown, so the opening sequence is
+    // timed up to that moment, and the editor is then driven or left.
+    void WithEditor(const std::function<void(TF_FechamentoFreteDetalheItem&)>& drive) {
+        ui_.OnModal([&drive](QDialog& window) {
+            auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(window);
+            drive(editor);
+            if (!editor.isVisible()) return;
+            editor.MainTable->Cancel();  // left unsaved, without the closing question
+            editor.B_Sair->Click();
+        });
+        details_->b_altera->Click();
+    }
+
+    void OpenEditor() {
+        Result r{"3  item editor opened (per-km receipt)"};
+        std::vector<Statement> last;
+        for (int i = 0; i < reps_; ++i) {
+            Settle();
+            tape_.Reset();
+            const auto t0 = Clock::now();
+            WithEditor([&](TF_FechamentoFreteDetalheItem&) {
+                Settle();
+                r.times.push_back(Ms(Clock::now() - t0));
+                last = tape_.Statements();
+            });
+        }
+        Keep(std::move(r), last);
+    }
+
+    void LeaveDirtKm() {
+        WithEditor([this](TF_FechamentoFreteDetalheItem& editor) {
+            TField* km = editor.MainTable->FieldByName("KM_NEGOCIADO_TERRA");
+            const double base = km->AsFloat();
+            int i = 0;
+            Measure("4  dirt km left with a changed value", reps_,
+                    [&editor] { Guarded([&editor] { editor.EdtKM_NEGOCIADO_TERRAExit(editor.EdtKM_NEGOCIADO_TERRA); }); },
+                    [&] {
+                        editor.EdtKM_NEGOCIADO_TERRAEnter(editor.EdtKM_NEGOCIADO_TERRA);
+                        km->SetAsFloat(base + 1 + (i++ % 2));
+                    });
+        });
+    }
+
+    void SaveReceipt() {
+        Result r{"5  receipt saved (rules, apply, commit, reload)"};
+        std::vector<Statement> last;
+        for (int i = 0; i < reps_; ++i) {
+            WithEditor([&](TF_FechamentoFreteDetalheItem& editor) {
+                editor.MainTable->FieldByName("OBSERVACAO2")->SetAsString("bench " + std::to_string(i));
+                Settle();
+                tape_.Reset();
+                const auto t0 = Clock::now();
+                editor.B_Grava->Click();
+                Settle();
+                r.times.push_back(Ms(Clock::now() - t0));
+                last = tape_.Statements();
+                if (editor.isVisible()) problems_.push_back("the receipt was not saved");
+            });
+            details_->Q_Recebimento->Locate("id_recebimento_gado", Variant(case_.receipt));
+        }
+        Keep(std::move(r), last);
+    }
+
+    // Closing, then reopening after the dialog reported the login (the probe login is timed apart).
+    void CloseAndReopen() {
+        const auto accept = [this] {
+            ui_.OnModal([](QDialog& window) {
+                auto& dialog = dynamic_cast<TF_VerificaSenha&>(window);
+                dialog.Conectou = true;
+                dialog.done(mrOk);
+            });
+        };
+        Measure("6  order's freight closed and reopened", reps_, [this, accept] {
+            details_->SpeedButton1->Click();
+            accept();
+            details_->SpeedButton1->Click();
+        });
+        if (ClosedNow()) Fail("the order's freight stayed closed");
+        std::vector<Statement> closing;
+        const std::string password = password_;
+        Measure("6b reopened with the probe login", std::max(3, reps_ / 5), [this] { details_->SpeedButton1->Click(); },
+                [this, password, &closing] {
+                    tape_.Reset();
+                    details_->SpeedButton1->Click();
+                    closing = tape_.Statements();
+                    ui_.OnModal([password](QDialog& window) {
+                        auto& dialog = dynamic_cast<TF_VerificaSenha&>(window);
+                        dialog.Usuario->setText(QStringLiteral("BENCH"));
+                        dialog.Senha->setText(QString::fromStdString(password));
+                        dialog.SpeedButton2Click(&dialog);
+                        if (dialog.isVisible()) dialog.done(mrCancel);
+                    });
+                },
+                &closing);
+        if (ClosedNow()) Fail("the probe login did not reopen the order's freight");
+    }
+    bool ClosedNow() const { return !details_->Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull(); }
+
+    // The carrier search of the item editor: its statement, "Contendo" on the carrier's name.
+    void WordSearch() {
+        const std::string carriers =
+            "SELECT T.sequencial_transportadora \"Código\", T.razao_social \"Transportadora\" "
+            "FROM talix_ven.transportadora T, talix_ven.v_entidade e WHERE t.id_entidade = e.id_entidade";
+        ui_.OnModal([this](QDialog&) {
+            F_PesquisaGlobal5->Word_Search->setText(QStringLiteral("Transportadora 1"));
+            Result& r = Measure("7  carrier word search (Contendo)", reps_,
+                                [] { F_PesquisaGlobal5->B_Localiza->Click(); });
+            r.note = std::to_string(F_PesquisaGlobal5->Query->RecordCount()) + " carriers";
+            F_PesquisaGlobal5->B_Cancela->Click();
+        });
+        F_PesquisaGlobal5->Open(carriers, 1, 2, 3, pgWordSearch, "");
+    }
+
+    // The host's view: dlopen, DBSync, modeless list shown, then LibExit and dlclose (untimed).
+    // The statements are counted on the same code linked in, since the plug-in's are hidden.
+    void LoadLibrary() {
+        Result r{"8  library loaded to the list shown"};
+        std::vector<Statement> last;
+        for (int i = 0; i < 3; ++i) {
+            host_->WriteSessionRows(1, 1);
+            tape_.Reset();
+            library::Startup();
+            DBSync(nullptr, host_->Handle(), nullptr);
+            Ex_F_FechamentoFrete(nullptr, 0);
+            Settle();
+            last = tape_.Statements();
+            LibExit();
+            library::Unload();
+        }
+        for (int i = 0; i < std::max(3, reps_ / 3); ++i) {
+            host_->WriteSessionRows(1, 1);
+            Settle();
+            const auto t0 = Clock::now();
+            void* plugin = dlopen(plugin_.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!plugin) Fail(dlerror());
+            auto dbSync = reinterpret_cast<DBSyncProc>(dlsym(plugin, "DBSync"));
+            auto open = reinterpret_cast<Ex_F_FechamentoFreteProc>(dlsym(plugin, "Ex_F_FechamentoFrete"));
+            auto libExit = reinterpret_cast<LibExitProc>(dlsym(plugin, "LibExit"));
+            dbSync(nullptr, host_->Handle(), nullptr);
+            open(nullptr, 0);
+            Settle();
+            r.times.push_back(Ms(Clock::now() - t0));
+            libExit();
+            dlclose(plugin);
+        }
+        Keep(std::move(r), last);
+    }
+
+    static void Guarded(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const EAbort&) {
+        }
+    }
+
+    PGconn* admin_;
+    std::string conninfo_;
+    std::string password_;
+    int reps_;
+    std::string plugin_;
+    TDialogScript ui_;
+    StatementTape tape_;
+    Case case_;
+    std::unique_ptr<host::HostSession> host_;
+    std::unique_ptr<TF_FechamentoFrete> list_;
+    TF_FechamentoFreteDetalhe* details_ = nullptr;
+    std::vector<Result> results_;
+    std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int reps = 30;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--reps") reps = std::max(3, std::atoi(argv[i + 1]));
+    try {
+        PGconn* admin = PQconnectdb("");
+        if (PQstatus(admin) != CONNECTION_OK) Fail(PQerrorMessage(admin));
+        const std::string password = PrepareClerk(admin);
+        std::printf("orders: %s, receipts: %s\n",
+                    Scalar(admin, "select count(*) from talix_pec.ordem_compra_gado").c_str(),
+                    Scalar(admin, "select count(*) from talix_pec.recebimento_gado").c_str());
+        const char* db = std::getenv("PGDATABASE");
+        Bench bench(admin, std::string("dbname=") + (db ? db : "") + " user=BENCH password=" + password, password, reps,
+                    TALIX_PLUGIN_PATH);
+        bench.RunAll();
+        bench.Print();
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) == "--statements") bench.PrintStatements();
+        PQfinish(admin);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "action bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
