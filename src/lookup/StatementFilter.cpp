@@ -1,5 +1,8 @@
 #include "lookup/StatementFilter.h"
 
+#include <vector>
+
+#include "platform/db/TParam.h"
 #include "platform/sys/Exceptions.h"
 #include "platform/sys/SysUtils.h"
 
@@ -89,6 +92,33 @@ std::string NumeroExibido(const std::string& nome, const std::string& formato) {
         texto = "CASE WHEN round(CAST(" + nome + " AS numeric), " + std::to_string(decimais) + ") = 0 THEN '' ELSE " +
                 texto + " END";
     return texto;
+}
+
+bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Where a lower-case keyword stands as a clause of the statement itself: a whole word outside
+// literals, comments and parentheses, so a window's ORDER BY or a subquery's WHERE is passed over.
+std::vector<size_t> ClausePositions(const std::string& lower, const std::string& keyword) {
+    std::vector<size_t> found;
+    int depth = 0;
+    for (size_t i = 0; i < lower.size();) {
+        const size_t skipped = SkipQuotedOrComment(lower, i);
+        if (skipped > i) {
+            i = skipped;
+            continue;
+        }
+        if (lower[i] == '(') ++depth;
+        if (lower[i] == ')' && depth > 0) --depth;
+        const size_t after = i + keyword.size();
+        if (depth == 0 && lower.compare(i, keyword.size(), keyword) == 0 && (i == 0 || !IsWordChar(lower[i - 1])) &&
+            (after >= lower.size() || !IsWordChar(lower[after])))
+            found.push_back(i);
+        ++i;
+    }
+    return found;
 }
 
 }  // namespace
@@ -203,24 +233,31 @@ std::string OrdenaPorTitulo(const std::string& statement, const std::string& col
     const std::string& s = statement;
     // Only a to z are lowered, so positions stay aligned with s.
     const std::string lower = LowerCase(s);
-    const size_t w = lower.find("where");
-    const size_t o = lower.find("order by");
+    const std::vector<size_t> wheres = ClausePositions(lower, "where");
+    const std::vector<size_t> orders = ClausePositions(lower, "order by");
+    const size_t w = wheres.empty() ? std::string::npos : wheres.front();
+    // The statement's own ordering is its last one, and it follows the filter.
+    const size_t o = orders.empty() || (!wheres.empty() && orders.back() < w) ? std::string::npos : orders.back();
     const bool temWhere = w != std::string::npos, temOrder = o != std::string::npos;
     const size_t end = s.size() - (!s.empty() && s.back() == '\n' ? 1 : 0);
-    // Each keyword is skipped with the one character that follows it.
+    // Each keyword is skipped with the blank that follows it; a quote or parenthesis there is kept.
+    auto after = [&](size_t at, size_t length) {
+        at += length;
+        return at < s.size() && static_cast<unsigned char>(s[at]) <= ' ' ? at + 1 : at;
+    };
     auto part = [&](size_t from, size_t to) { return to > from ? s.substr(from, to - from) : std::string(); };
 
     std::string head = s, filtro, ordem;
     if (temWhere && !temOrder) {
         head = s.substr(0, w);
-        filtro = part(w + 6, end);
+        filtro = part(after(w, 5), end);
     } else if (!temWhere && temOrder) {
         head = s.substr(0, o);
-        ordem = part(o + 9, end);
+        ordem = part(after(o, 8), end);
     } else if (temWhere && temOrder) {
         head = s.substr(0, w);
-        filtro = part(w + 6, o);
-        ordem = part(o + 9, end);
+        filtro = part(after(w, 5), o);
+        ordem = part(after(o, 8), end);
     }
 
     std::string novo = head;

@@ -2,6 +2,8 @@
 // statement only as a parameter value, and title clicks alternate the order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLineEdit>
 
 #include "lookup/C_PesquisaGlobal.h"
@@ -107,6 +109,25 @@ TEST_F(PesquisaGlobal, TitleClicksAlternateTheOrderAndKeepTheSearch) {
     dlg->Open();
     EXPECT_EQ(orders, (std::vector<std::vector<int>>{{6, 1, 2}, {2, 1, 6}, {6, 1, 2}}));
     EXPECT_NE(text.find("like :WordSearch order by \"nome\" ASC /* ORDER ASC */"), std::string::npos) << text;
+}
+
+TEST_F(PesquisaGlobal, ATitleClickKeepsTheSearchWhenAWindowFunctionOrdersFirst) {
+    dlg->Query->SQL().SetText("select codigo, nome, row_number() over (order by nome) n from pessoa\n"
+                              "where upper(coalesce(nome, '')) like :WordSearch\n");
+    std::vector<int> all, found, clicked;
+    script_.OnModal([&](QDialog&) {
+        all = Codigos();
+        Type("avila");
+        Press(Qt::Key_Return);
+        found = Codigos();
+        ClickTitle(dlg->DBGrid1, 0);
+        clicked = Codigos();
+        dlg->B_Cancela->click();
+    });
+    dlg->Open();
+    std::sort(found.begin(), found.end());
+    EXPECT_LT(found.size(), all.size());
+    EXPECT_EQ(clicked, found) << "the list ordered by codigo still shows only the rows found";
 }
 
 TEST_F(PesquisaGlobal, ARejectedOrderingPutsTheStatementBack) {

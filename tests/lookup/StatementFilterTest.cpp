@@ -73,6 +73,8 @@ TEST(LookupFilterLine, OnlyTheOperatorsOfTheListReachTheStatement) {
 
 TEST(LookupFilterLine, PredicadoTrimsBlanksAndControlCharacters) {
     EXPECT_EQ(Predicado("Contendo", "\t abc \r\n"), (Comparacao{"LIKE :ValorPesquisa ", "%abc%"}));
+    EXPECT_EQ(Predicado("Contendo", "\x02\x1b abc\x03\x7f"), (Comparacao{"LIKE :ValorPesquisa ", "%abc%"}));
+    EXPECT_EQ(Predicado("=", "\x01" "a\nb\x01"), (Comparacao{"= :ValorPesquisa ", "a\nb"})) << "a line break inside stays";
     EXPECT_EQ(Predicado(">=", " 5 "), (Comparacao{">= :ValorPesquisa ", "5"}));
 }
 
@@ -147,6 +149,8 @@ TEST(LookupWordSearchPattern, FollowsTheMatchingMode) {
         {"abc", ModoPesquisa::FinalizadoPor, "%ABC"},
         {"são", ModoPesquisa::Conteudo, "%SãO%"},
         {"d'avila\\x", ModoPesquisa::Conteudo, "%D'AVILA\\\\X%"},
+        {"\x02" "abc\x03\x1b", ModoPesquisa::Conteudo, "%ABC%"},
+        {"\x7f ab\x01", ModoPesquisa::IniciadoPor, "AB%"},
     };
     for (const PatternCase& c : cases)
         EXPECT_EQ(PadraoPesquisa(c.digitado, c.modo), c.padrao) << c.digitado;
@@ -181,6 +185,17 @@ const TitleCase kTitleCases[] = {
     {"select a from t\norder by \"a\"\n", "a", "select a from t\n"},
     // quotes inside a column name are doubled
     {"select 1 as \"x\"\"y\"\n", "x\"y", "select 1 as \"x\"\"y\"\n order by \"x\"\"y\" ASC /* ORDER ASC */"},
+    // an ORDER BY inside a window function or a WHERE inside a subquery is not the statement's own
+    {"select row_number() over (order by nome) n, nome from t\nwhere nome like :WordSearch\n", "nome",
+     "select row_number() over (order by nome) n, nome from t\n where nome like :WordSearch order by \"nome\" ASC /* ORDER ASC */"},
+    {"select (select max(x) from u where u.id = t.id) m, a from t\nwhere a like :WordSearch\norder by m\n", "a",
+     "select (select max(x) from u where u.id = t.id) m, a from t\n where a like :WordSearch order by \"a\" ASC /* ORDER ASC */"},
+    // a keyword's following character is taken only when it is a blank
+    {"select a from t\nwhere(a like :WordSearch)\n", "a",
+     "select a from t\n where (a like :WordSearch) order by \"a\" ASC /* ORDER ASC */"},
+    // nor are the words inside a name, a literal or a comment
+    {"select somewhere, 'order by' o /* where */ from t\n", "o",
+     "select somewhere, 'order by' o /* where */ from t\n order by \"o\" ASC /* ORDER ASC */"},
 };
 
 TEST(LookupTitleClick, RewritesHeadFilterAndAlternatingOrder) {

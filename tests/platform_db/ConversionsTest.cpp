@@ -60,8 +60,21 @@ TEST(StrToFloat, AcceptsTheDecimalCommaAndThePointAndRefusesOtherText) {
 TEST(StrToInt, AcceptsOnlyWholeNumbers) {
     EXPECT_EQ(StrToInt(" 7 "), 7);
     EXPECT_EQ(StrToInt("-12"), -12);
-    for (const char* bad : {"", "7a", "1.5", "99999999999999999999"}) EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+    EXPECT_EQ(StrToInt("9223372036854775807"), 9223372036854775807LL);
+    EXPECT_EQ(StrToInt("-9223372036854775808"), -9223372036854775807LL - 1);
+    // Numbers beyond the range are refused, also those whose digits would wrap around to a small value.
+    for (const char* bad : {"", "7a", "1.5", "99999999999999999999", "9223372036854775808", "-9223372036854775809",
+                            "18446744073709551616", "20685478547758075808", "-18446744073709551617"})
+        EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
     EXPECT_EQ(StrToIntDef("abc", 1), 1);
+    EXPECT_EQ(StrToIntDef("18446744073709551616", 1), 1);
+}
+
+TEST(Trim, TakesBlanksAndControlCharactersFromBothEnds) {
+    EXPECT_EQ(Trim(" \t\r\n a b \x01\x1b\x7f"), "a b");
+    EXPECT_EQ(Trim(std::string("\0x\0", 3)), "x");
+    EXPECT_EQ(Trim("ção "), "ção") << "accented letters are not control characters";
+    EXPECT_EQ(StrToInt("\x02 12\x03"), 12);
 }
 
 TEST(Dates, CountDaysFromTheLastDayOf1899) {
@@ -79,6 +92,29 @@ TEST(Dates, CountDaysFromTheLastDayOf1899) {
     for (const char* bad : {"31/02/2024", "2024-03-05", "05/03", "x", "05/03/2024 25:00"})
         EXPECT_THROW(StrToDate(bad), EConvertError) << bad;
     EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+}
+
+// Before 30/12/1899 the day counts down and the time of day still counts forward from midnight.
+struct DateTextCase {
+    const char* text;
+    TDateTime value;
+};
+const DateTextCase kDateTexts[] = {
+    {"01/01/1800 10:00:00", EncodeDate(1800, 1, 1) - 10 / 24.0},
+    {"29/12/1899 06:00:00", -1.25},
+    {"29/12/1899", -1},
+    {"30/12/1899 06:00:00", 0.25},
+    {"31/12/1899 18:00:00", 1.75},
+    {"01/01/0001 00:00:01", EncodeDate(1, 1, 1) - 1 / 86400.0},
+    {"31/12/9999 23:59:59", EncodeDate(9999, 12, 31) + 86399 / 86400.0},
+};
+
+TEST(Dates, ReadAndShowTheSameDayAndTimeBeforeAndAfter1899) {
+    for (const DateTextCase& c : kDateTexts) {
+        const TDateTime value = StrToDateTime(c.text);
+        EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+        EXPECT_EQ(DateTimeToStr(value), c.text) << c.text;
+    }
 }
 
 TEST(Dates, TimeOfDayRoundsToTheMillisecondWithoutLosingADay) {

@@ -26,6 +26,23 @@ const ParseCase kCases[] = {
     {"do $$ begin x := :no; end $$", "do $$ begin x := :no; end $$", {}},
     {"/*PRG# 6759*/ select :Empresa", "/*PRG# 6759*/ select $1", {"Empresa"}},
     {"update t set a=:A where id=:OLD_ID", "update t set a=$1 where id=$2", {"A", "OLD_ID"}},
+    // A backslash escapes only in an E-string: a word ending in E before a quote is no E prefix.
+    {"select a from t where b LIKE'\\' AND c = :p", "select a from t where b LIKE'\\' AND c = $1", {"p"}},
+    {"select fee'\\' , :p", "select fee'\\' , $1", {"p"}},
+    {"select e'\\' :no' , :p", "select e'\\' :no' , $1", {"p"}},
+    {"select (E'\\\\'), :p", "select (E'\\\\'), $1", {"p"}},
+    // Block comments nest.
+    {"select /* a /* b */ :no */ :p", "select /* a /* b */ :no */ $1", {"p"}},
+    {"select /**/ :p /* /**/ */", "select /**/ $1 /* /**/ */", {"p"}},
+    {"select :p /* never closed :no", "select $1 /* never closed :no", {"p"}},
+    // A line comment ends at a carriage return as well as at a line feed.
+    {"select 1 -- :no\r, :p", "select 1 -- :no\r, $1", {"p"}},
+    {"select 1 -- :no\r\n, :p", "select 1 -- :no\r\n, $1", {"p"}},
+    // $ belongs to the word before it: no parameter and no dollar quote starts there.
+    {"select $:a", "select $:a", {}},
+    {"select x$:no, :p", "select x$:no, $1", {"p"}},
+    {"select a$$b, :p", "select a$$b, $1", {"p"}},
+    {"select $t$ :no $t$, :p", "select $t$ :no $t$, $1", {"p"}},
 };
 
 TEST(StatementParams, AreFoundOutsideLiteralsCommentsAndCasts) {

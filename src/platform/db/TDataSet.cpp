@@ -65,7 +65,7 @@ Variant ParseTimestamp(const char* text, bool timeOnly) {
     double fraction = 0;
     if (*p == '.') fraction = std::strtod(p, nullptr);
     const double time = (h * 3600.0 + n * 60.0 + s + fraction) / 86400.0;
-    return Variant::FromDateTime(days + time);
+    return Variant::FromDateTime(ComposeDateTime(days, time));
 }
 
 std::string DecodeBytea(const char* text, int length) {

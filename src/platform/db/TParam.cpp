@@ -28,6 +28,9 @@ bool IsNameChar(char c) {
            static_cast<unsigned char>(c) >= 0x80;
 }
 
+// The server reads $ inside a word as part of it (a$b), so no parameter or dollar quote starts after it.
+bool IsWordChar(char c) { return IsNameChar(c) || c == '$'; }
+
 }  // namespace
 
 void TParam::SetAsFloat(double value) {
@@ -128,56 +131,76 @@ void TParams::AssignValues(const TParams& other) {
     }
 }
 
+size_t SkipQuotedOrComment(const std::string& sql, size_t i) {
+    const size_t n = sql.size();
+    if (i >= n) return i;
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+        // Only a lone E before the quote makes an E'...' string, whose backslash escapes.
+        const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
+                             (i == 1 || !IsWordChar(sql[i - 2]));
+        for (size_t j = i + 1; j < n; ++j) {
+            if (escapes && sql[j] == '\\') {
+                ++j;
+            } else if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c)
+                    ++j;  // a doubled quote stays inside
+                else
+                    return j + 1;
+            }
+        }
+        return n;
+    }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+        const size_t end = sql.find_first_of("\r\n", i + 2);
+        return end == std::string::npos ? n : end;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+        // Block comments nest.
+        int depth = 0;
+        for (size_t j = i; j + 1 < n;) {
+            if (sql[j] == '/' && sql[j + 1] == '*') {
+                ++depth;
+                j += 2;
+            } else if (sql[j] == '*' && sql[j + 1] == '/') {
+                j += 2;
+                if (--depth == 0) return j;
+            } else {
+                ++j;
+            }
+        }
+        return n;
+    }
+    if (c == '$' && (i == 0 || !IsWordChar(sql[i - 1]))) {
+        // Dollar quoting: $$...$$ or $tag$...$tag$; "$1" is no tag.
+        size_t j = i + 1;
+        while (j < n && IsNameChar(sql[j]) && !(j == i + 1 && sql[j] >= '0' && sql[j] <= '9')) ++j;
+        if (j < n && sql[j] == '$') {
+            const std::string tag = sql.substr(i, j - i + 1);
+            const size_t end = sql.find(tag, j + 1);
+            return end == std::string::npos ? n : end + tag.size();
+        }
+    }
+    return i;
+}
+
 TParsedStatement ParseStatementParams(const std::string& sql) {
     TParsedStatement out;
     out.sql.reserve(sql.size());
     const size_t n = sql.size();
     size_t i = 0;
-    auto copyUntil = [&](size_t end) {
-        out.sql.append(sql, i, end - i);
-        i = end;
-    };
     while (i < n) {
+        const size_t skipped = SkipQuotedOrComment(sql, i);
+        if (skipped > i) {
+            out.sql.append(sql, i, skipped - i);
+            i = skipped;
+            continue;
+        }
         const char c = sql[i];
-        if (c == '\'' || c == '"') {
-            // A literal or quoted identifier; a doubled quote stays inside it.
-            size_t j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                // E'...' strings escape with a backslash.
-                if (c == '\'' && sql[j] == '\\' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') && j + 1 < n) {
-                    j += 2;
-                    continue;
-                }
-                ++j;
-            }
-            copyUntil(std::min(j + 1, n));
-        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            const size_t end = sql.find('\n', i);
-            copyUntil(end == std::string::npos ? n : end);
-        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-            const size_t end = sql.find("*/", i + 2);
-            copyUntil(end == std::string::npos ? n : end + 2);
-        } else if (c == '$' && (i == 0 || !IsNameChar(sql[i - 1]))) {
-            // Dollar quoting: $$...$$ or $tag$...$tag$.
-            size_t j = i + 1;
-            while (j < n && IsNameChar(sql[j]) && !(sql[j] >= '0' && sql[j] <= '9' && j == i + 1)) ++j;
-            if (j < n && sql[j] == '$') {
-                const std::string tag = sql.substr(i, j - i + 1);
-                const size_t end = sql.find(tag, j + 1);
-                copyUntil(end == std::string::npos ? n : end + tag.size());
-            } else {
-                copyUntil(i + 1);
-            }
-        } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
-            copyUntil(i + 2);  // a cast
-        } else if (c == ':' && i + 1 < n && IsNameChar(sql[i + 1]) && (i == 0 || !IsNameChar(sql[i - 1]))) {
+        if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
+            out.sql += "::";  // a cast
+            i += 2;
+        } else if (c == ':' && i + 1 < n && IsNameChar(sql[i + 1]) && (i == 0 || !IsWordChar(sql[i - 1]))) {
             size_t j = i + 1;
             while (j < n && IsNameChar(sql[j])) ++j;
             const std::string name = sql.substr(i + 1, j - i - 1);

@@ -69,3 +69,7 @@ struct TParsedStatement {
     std::vector<std::string> names;
 };
 TParsedStatement ParseStatementParams(const std::string& sql);
+
+// One past the end of the string literal, quoted identifier, comment or dollar-quoted text that
+// starts at position i of a statement, as the server reads them; i itself when none starts there.
+size_t SkipQuotedOrComment(const std::string& sql, size_t i);

@@ -48,6 +48,8 @@ int DaysInMonth(int y, int m) {
 
 // Whole milliseconds since day 0; the time of day of a negative date counts forward as well.
 void Split(TDateTime value, long long& day, long long& msOfDay) {
+    // Only 01/01/0001 to 31/12/9999 are dates; beyond them the day count would not even fit.
+    if (!(value > -693594.0 && value < 2958466.0)) throw EConvertError("Data inválida");
     const double whole = std::trunc(value);
     long long ms = std::llround(std::fabs(value - whole) * kMsPerDay);
     day = static_cast<long long>(whole);
@@ -69,7 +71,8 @@ std::function<TDateTime()>& NowProvider() {
     return provider;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Blanks and control characters: what a paste may bring around a typed value.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
 
 // ---- FormatFloat pieces -----------------------------------------------------------------
 
@@ -229,6 +232,10 @@ TDateTime DateOf(TDateTime value) {
     return static_cast<double>(d);
 }
 
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) {
+    return date < 0 ? date - std::fabs(time) : date + std::fabs(time);
+}
+
 std::string FormatDateTime(const std::string& format, TDateTime value) {
     int y, m, d, h, n, s, z;
     DecodeDate(value, y, m, d);
@@ -295,7 +302,7 @@ bool TryStrToDateTime(const std::string& text, TDateTime& value) {
     if (digits[2] <= 2) year += year < 50 ? 2000 : 1900;
     try {
         value = EncodeDate(year, parts[1], parts[0]);
-        if (index >= 4) value += EncodeTime(parts[3], parts[4], parts[5], 0);
+        if (index >= 4) value = ComposeDateTime(value, EncodeTime(parts[3], parts[4], parts[5], 0));
     } catch (const EConvertError&) {
         return false;
     }
@@ -402,12 +409,15 @@ bool TryStrToInt(const std::string& text, long long& value) {
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
     if (i == t.size()) return false;
+    const unsigned long long limit =
+        static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1 : 0);
     unsigned long long v = 0;
     for (; i < t.size(); ++i) {
         if (t[i] < '0' || t[i] > '9') return false;
-        v = v * 10 + static_cast<unsigned>(t[i] - '0');
-        if (v > static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1 : 0))
-            return false;
+        const unsigned digit = static_cast<unsigned>(t[i] - '0');
+        // Tested before the multiplication, which would otherwise wrap unnoticed.
+        if (v > (limit - digit) / 10) return false;
+        v = v * 10 + digit;
     }
     value = negative ? static_cast<long long>(0 - v) : static_cast<long long>(v);
     return true;

@@ -19,6 +19,8 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec);
 TDateTime DateOf(TDateTime value);  // the date without its time of day
+// A date plus a time of day; before 30/12/1899 the fraction is subtracted, as DecodeTime reads it.
+TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 
 std::string DateToStr(TDateTime value);      // "dd/mm/yyyy"
 std::string TimeToStr(TDateTime value);      // "hh:nn:ss"
@@ -56,5 +58,5 @@ long long StrToIntDef(const std::string& text, long long fallback);
 // ---- texts ------------------------------------------------------------------------------
 std::string UpperCase(const std::string& text);  // only a-z change, accented letters keep case
 std::string LowerCase(const std::string& text);  // only A-Z change
-std::string Trim(const std::string& text);
+std::string Trim(const std::string& text);  // blanks and control characters at both ends
 bool SameText(const std::string& a, const std::string& b);  // ASCII case-insensitive equality
