@@ -1,6 +1,15 @@
--- Demo: the per-km pricing cases the receipts of order 1011 add to the story, carrier 1 on table 10.
--- Values as the freight item editor prices them (dirt part priced in the band of the total distance;
--- a part is scaled by penned head / weighed head when the two differ).
+-- Demo: the per-km pricing cases the receipts of order 1011 add to the story, carrier 1 on table 10,
+-- and a combined carrier without per-km rows. Values as the freight item editor prices them (dirt part
+-- priced in the band of the total distance; a part is scaled by penned head / weighed head when the two differ).
+
+-- A combined carrier whose calculation names no per-km table (carrier 12 has the same calculation but
+-- no entity, so the editor refuses it as inactive).
+insert into talix_ven.entidade (id_entidade, nome, fantasia, cgc, ativa) values
+    (312, 'Transportes Acordo Firme Ltda.', 'Acordo Firme', '35.791.357/0001-02', 1);
+insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, id_calculo_frete_compra, gera_ctrc, serie) values
+    (14, 312, 'Transportes Acordo Firme Ltda.', '35.791.357/0001-02', 4, 0, null);
+insert into talix_fis.conta_transportadora (codigo_empresa, sequencial_transportadora, conta_contabil)
+select codigo_empresa, 14, '2.1.1.03.0014' from talix_fis.empresa;
 
 insert into talix_pec.pesagem_gado
        (id_pesagem_gado, id_ordem_compra_gado, placa_caminhao, balanceiro, peso_bruto, tara, peso_liquido,
@@ -9,7 +18,8 @@ insert into talix_pec.pesagem_gado
     (5021, 1011, 'LON 6500', 'Marcos Lima',   25600, 15800, 9800,  18, 650, current_date - 2 + time '20:00', current_date + time '02:40'),
     (5022, 1011, 'TRI 3030', 'Marcos Lima',   37800, 17000, 20800, 40,  55, current_date - 1 + time '21:00', current_date + time '03:00'),
     (5023, 1011, 'CUR 2018', 'Ana Beatriz',   28400, 17200, 11200, 20, 240, current_date - 1 + time '14:00', current_date + time '03:20'),
-    (5024, 1011, 'CUR 2000', 'Ana Beatriz',   28100, 17200, 10900, 20, 240, current_date - 1 + time '14:30', current_date + time '03:50');
+    (5024, 1011, 'CUR 2000', 'Ana Beatriz',   28100, 17200, 10900, 20, 240, current_date - 1 + time '14:30', current_date + time '03:50'),
+    (5026, 1011, 'CMB 1400', 'Ana Beatriz',   24600, 15700, 8900,  16,  80, current_date - 1 + time '19:30', current_date + time '01:30');
 
 insert into talix_pec.recebimento_gado
        (id_recebimento_gado, id_ordem_compra_gado, id_recebimento_gado_principal, id_entidade_proprietario,
@@ -35,7 +45,10 @@ insert into talix_pec.recebimento_gado
     -- not weighed: no scaling; 372 km in band "C", 20 head negotiated for 18 transported
     -- (330 x 4,20 x 20/18 = 1540,00; 42 x 5,90 x 20/18 = 275,333...; exit 200)
     (7025, 1011, null, 102, null, 5, 1, 1, null, 330, 42, 20, 1540.00, 275.333333333333, 200.00, 0, 0, 0, 2015.333333333333,
-        '000134', '1', current_date, current_date, current_date + 30, 'Sem pesagem');
+        '000134', '1', current_date, current_date, current_date + 30, 'Sem pesagem'),
+    -- combined freight agreed at 1.100,00 with a carrier whose calculation has no per-km table: parts 0, no message
+    (7026, 1011, null, 102, 5026, 4, 14, 1, null, 80, null, 16, 0, 0, 0, 0, 0, 0, 1100.00, 'AF-220', '1',
+        current_date, current_date, current_date + 20, 'Frete combinado sem tabela');
 
 insert into talix_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, categoria, quantidade) values
     (9021, 7020, 'Boi gordo', 18),
@@ -43,7 +56,8 @@ insert into talix_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebi
     (9023, 7022, 'Boi gordo', 40),
     (9024, 7023, 'Boi gordo', 12), (9025, 7023, 'Vaca gorda', 8),
     (9026, 7024, 'Boi gordo', 20),
-    (9027, 7025, 'Novilha', 18);
+    (9027, 7025, 'Novilha', 18),
+    (9028, 7026, 'Boi gordo', 16);
 
 -- 7023: two of its cows are still in an open lot; 7024 has no lot.
 insert into talix_pec.lote_abate_curral (id_lote_abate_curral, id_item_recebimento_gado, numero_curral, quantidade, situacao) values
@@ -51,4 +65,5 @@ insert into talix_pec.lote_abate_curral (id_lote_abate_curral, id_item_recebimen
     (9522, 9022, 31, 18, 'C'),
     (9523, 9023, 32, 40, 'C'),
     (9524, 9024, 33, 12, 'C'), (9525, 9025, 33, 6, 'C'), (9526, 9025, 34, 2, 'A'),
-    (9527, 9027, 35, 18, 'C');
+    (9527, 9027, 35, 18, 'C'),
+    (9528, 9028, 36, 16, 'C');

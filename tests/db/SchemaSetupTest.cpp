@@ -34,7 +34,7 @@ TEST(DbSetup, LoadsTheDemoTwiceInARowAlthoughItsUsersAlreadyExist) {
     TestDatabase db;
     ASSERT_EQ(dbSetup(db, "--demo"), 0);
     ASSERT_EQ(dbSetup(db, "--demo"), 0);
-    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado"), "25");
+    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado"), "26");
 }
 
 TEST(DbSetup, RefusesAScaleThatIsNotANumber) {

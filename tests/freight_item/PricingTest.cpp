@@ -435,7 +435,7 @@ const DemoKmCase kDemoKmCases[] = {
     {"WeighedTwentyNotPenned", 1011, 7024, 0, 0, 220},
     {"NotWeighedByHead", 1011, 7025, 1540, 275.333333333333, 200},
     {"WeighedThirtyPennedTwentyEight", 1005, 7009, 1786.40, 313.60, 250},
-    {"CombinedWithoutTable", 1013, 7018, 0, 0, 0},
+    {"CombinedWithoutTable", 1011, 7026, 0, 0, 0},
 };
 
 class DemoKmPricing : public PricingDesk, public ::testing::WithParamInterface<DemoKmCase> {
