@@ -1,11 +1,15 @@
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 
+#include <initializer_list>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "freight/U_FechamentoFreteDetalhe.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/KeyDownHook.h"
 #include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
@@ -488,34 +492,593 @@ void TF_FechamentoFreteDetalheItem::AjustaTela() {
     move(p);
 }
 
-void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) { TF_DetailGrid5::FormShow(Sender); }
+// ---- record access --------------------------------------------------------------------------
+
+double TF_FechamentoFreteDetalheItem::Valor(const char* Nome) const { return Campo(Nome)->AsFloat(); }
+
+bool TF_FechamentoFreteDetalheItem::Inalterado(const char* Nome) const {
+    const TField* f = Campo(Nome);
+    return SameValue(f->AsVariant(), f->OldValue());
+}
+
+void TF_FechamentoFreteDetalheItem::Edita() {
+    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) MainTable->Edit();
+}
+
+void TF_FechamentoFreteDetalheItem::Escreve(const char* Nome, double Valor) {
+    Edita();
+    Campo(Nome)->SetAsFloat(Valor);
+}
+
+void TF_FechamentoFreteDetalheItem::EscreveValor(const char* Nome, double Valor) {
+    if (Campo(Nome)->IsNull() && Valor == 0) return;
+    Escreve(Nome, Valor);
+}
+
+// ---- pricing of the record ------------------------------------------------------------------
+
+void TF_FechamentoFreteDetalheItem::PrecificaAsfalto() {
+    EscreveValor("Valor_Frete_Asfalto",
+                 Valor_Frete_Asfalto(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
+                                     Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado"),
+                                     Valor("quantidade_bovino"), Valor("cabecas_negociada"), Valor("Km_Negociado_Terra")));
+}
+
+void TF_FechamentoFreteDetalheItem::PrecificaPartes() {
+    PrecificaAsfalto();
+    EscreveValor("Valor_Frete_Terra",
+                 Valor_Frete_Terra(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
+                                   Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado_Terra"),
+                                   Valor("quantidade_bovino"), Valor("cabecas_negociada"), Valor("Km_Negociado")));
+    EscreveValor("Valor_Saida", Valor_Saida_Frete(Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km,
+                                                  Valor("Km_Negociado_Terra"), Valor("Km_Negociado")));
+}
+
+double TF_FechamentoFreteDetalheItem::PedagioSetor() {
+    const double pedagio = Valor_Pedagio(Valor("id_propriedade_rural"), Valor("sequencial_transportadora"),
+                                         Valor("codigo_tipo_frota"));
+    // a toll typed by hand stays while the carrier and fleet type are those it was typed for
+    const bool digitado = pedagio <= 0 && Campo("id_recebimento_gado_principal")->IsNull() &&
+                          !Campo("sequencial_transportadora")->IsNull() && !Campo("codigo_tipo_frota")->IsNull() &&
+                          Inalterado("sequencial_transportadora") && Inalterado("codigo_tipo_frota");
+    return digitado ? Campo("Valor_Pedagio")->OldValue().AsFloat() : pedagio;
+}
+
+void TF_FechamentoFreteDetalheItem::TotalKm() {
+    // opening never replaces the freight value agreed with a combined carrier
+    if (abrindo_ && nCombinado == 1) return;
+    EscreveValor("Valor_Frete", Valor("Valor_Frete_Asfalto") + Valor("Valor_Pedagio") + Valor("Valor_Frete_Terra") +
+                                    Valor("Valor_Saida") + Valor("VALOR_ADICIONAL_FRETE") -
+                                    Valor("VALOR_DESCONTO_FRETE"));
+}
+
+void TF_FechamentoFreteDetalheItem::TotalSetor() {
+    EscreveValor("Valor_Frete", Valor("Valor_Frete_Setor") + Valor("Valor_Pedagio") + Valor("valor_adicional_frete") -
+                                    Valor("valor_desconto_frete"));
+}
+
+// ---- opening sequence -----------------------------------------------------------------------
+
+void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
+    TF_DetailGrid5::FormShow(Sender);
+
+    Q_BuscaRecebimento->Close();
+    Q_BuscaRecebimento->ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra());
+    Q_BuscaRecebimento->ParamByName("placa_caminhao").SetAsString(Campo("placa_caminhao")->AsString());
+    Q_BuscaRecebimento->ParamByName("id_propriedade_rural").SetAsFloat(Valor("id_propriedade_rural"));
+    Q_BuscaRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(Valor("id_recebimento_gado"));
+    Q_BuscaRecebimento->Open();
+
+    if (Campo("sequencial_transportadora")->IsNull()) {
+        Ctl::Hide(PnlSetor);
+        Ctl::Hide(PnlKM);
+        AjustaTela();
+        inserindo = true;
+    } else {
+        inserindo = false;
+    }
+
+    const bool freteAberto = Campo("data_fechamento_frete")->IsNull();
+    const bool temTransportadora = !Campo("sequencial_transportadora")->AsString().empty();
+    if (freteAberto) {
+        Ctl::Enable(B_Grava);
+        Ctl::Open(DBEdit1);
+        for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, b_transportadora,
+                                                          DBEdit6, b_frota, DBEdit4, DBEdit7, DBEdit9, DBEdit10,
+                                                          edtValorPedagioKM, check_recebimento}) {
+            Ctl::Enable(c);
+        }
+        Ctl::Disable(DBLookupComboBox1);
+        Ctl::Paint(DBEdit9, clWindow);
+        Ctl::Open(DBEdit13);
+        Ctl::Paint(DBEdit6, clWindow);
+        Ctl::Paint(DBEdit4, clWindow);
+        if (temTransportadora) {
+            for (QWidget* c : std::initializer_list<QWidget*>{DBEdit4, DBEdit8, AdrockDBDateTimeEdit1, cxDBDateEdit1}) {
+                nGera_CTRC == 1 ? Ctl::Open(c) : Ctl::Close(c);
+            }
+            Ctl::Open(AdrockDBDateTimeEdit2);
+            if (Valor("Combinado") == 1) {
+                Ctl::Hide(PnlSetor);
+                Ctl::Show(PnlKM);
+                AjustaTela();
+                for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit3}) {
+                    Ctl::Open(c);
+                }
+                for (QWidget* c : std::initializer_list<QWidget*>{DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
+                    Ctl::Close(c);
+                }
+            } else if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
+                Ctl::Show(PnlSetor);
+                Ctl::Hide(PnlKM);
+                AjustaTela();
+                for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
+                                                                  DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
+                    Ctl::Disable(c);
+                }
+            } else {
+                Ctl::Hide(PnlSetor);
+                Ctl::Show(PnlKM);
+                AjustaTela();
+                for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit7,
+                                                                  DBEdit9, DBEdit10, edtValorPedagioKM}) {
+                    Ctl::Open(c);
+                }
+                Ctl::Close(DBEdit3);
+            }
+        } else {
+            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit4,
+                                                              DBEdit8, AdrockDBDateTimeEdit1, cxDBDateEdit1,
+                                                              AdrockDBDateTimeEdit2}) {
+                Ctl::Close(c);
+            }
+        }
+        if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
+            DBEdit1Exit(DBEdit1);
+            Escreve("cabecas_negociada", 0);
+            Escreve("km_negociado", 0);
+            Escreve("km_negociado_terra", 0);
+            EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
+                                                                Valor("sequencial_transportadora"),
+                                                                Valor("codigo_tipo_frota")));
+            TotalSetor();
+            EscreveValor("Valor_Pedagio", PedagioSetor());
+        } else {
+            if (Valor("km_Negociado_Total") == 0) {
+                Edita();
+                if (Valor("Km_Recebimento") > 0) {
+                    Escreve("Km_Negociado", Valor("Km_Recebimento"));
+                    Escreve("Km_Negociado_terra", 0);
+                    Escreve("km_Negociado_Total", Valor("Km_Recebimento"));
+                } else {
+                    Escreve("Km_Negociado", Valor("distancia_asfalto"));
+                    Escreve("Km_Negociado_Terra", Valor("distancia_terra"));
+                    Escreve("km_Negociado_Total", Valor("distancia_asfalto") + Valor("distancia_terra"));
+                }
+            }
+            if (Valor("cabecas_negociada") == 0 && Valor("quantidade_bovino") > 0) {
+                Escreve("cabecas_negociada", Valor("quantidade_bovino"));
+            }
+            if (Valor("Combinado") == 0 && temTransportadora &&
+                (Valor("Km_Negociado") > 0 || Valor("Km_Negociado_Terra") > 0) && Valor("Valor_Frete") == 0) {
+                DBEdit10Exit(DBEdit10);
+            }
+        }
+    } else {
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 B_Grava, DBEdit1, b_transportadora, DBEdit6, b_frota, DBEdit4, EdtKM_NEGOCIADO, DBEdit3,
+                 EdtKM_NEGOCIADO_TERRA, DBEdit7, DBEdit8, DBEdit9, DBEdit10, edtValorPedagioKM, DBEdit11, DBEdit12,
+                 edtValorPedagioSetor, AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2, check_recebimento,
+                 DBLookupComboBox1, DBEdit13}) {
+            Ctl::Disable(c);
+        }
+        for (QWidget* c : std::initializer_list<QWidget*>{DBEdit1, EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
+                                                          DBEdit9, DBEdit13, DBEdit6, DBEdit4, DBEdit8}) {
+            Ctl::Grey(c);
+        }
+        // a closed order shows the receipt's own exit value, never another receipt's
+        if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
+            Ctl::Show(PnlSetor);
+            Ctl::Hide(PnlKM);
+        } else {
+            Ctl::Hide(PnlSetor);
+            Ctl::Show(PnlKM);
+        }
+        AjustaTela();
+    }
+
+    if (DBEdit1->isEnabled()) DBEdit1->setFocus(Qt::OtherFocusReason);
+
+    Q_DescRecebimento->Close();
+    if (Campo("id_recebimento_gado_principal")->IsNull()) {
+        Q_DescRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(0);
+        if (freteAberto) {
+            MarcaVinculo(false);
+            Ctl::Disable(DBLookupComboBox1);
+        }
+    } else {
+        Q_DescRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(Valor("id_recebimento_gado_principal"));
+        if (freteAberto) {
+            MarcaVinculo(true);
+            Ctl::Enable(DBLookupComboBox1);
+            for (QWidget* c : std::initializer_list<QWidget*>{DBEdit1, DBEdit4, DBEdit6, DBEdit8, AdrockDBDateTimeEdit1,
+                                                              cxDBDateEdit1, AdrockDBDateTimeEdit2}) {
+                Ctl::Close(c);
+            }
+            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit7,
+                                                              DBEdit10, edtValorPedagioKM, DBEdit9}) {
+                Ctl::Disable(c);
+            }
+            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
+                                                              DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
+                Ctl::Grey(c);
+            }
+        }
+    }
+    Q_DescRecebimento->Open();
+
+    kmNegociado = Valor("km_negociado");
+    KmNegociadoTerra = Valor("km_negociado_terra");
+
+    if (freteAberto && !Campo("sequencial_transportadora")->AsString().empty()) {
+        DBEdit1Exit(DBEdit1);
+        if (!PnlKM->isHidden()) {
+            VerificaKM_NEGOCIADO = Valor("KM_NEGOCIADO");
+            VerificaKM_NEGOCIADO_TERRA = Valor("KM_NEGOCIADO_TERRA");
+            abrindo_ = true;
+            struct Fim {
+                bool& abrindo;
+                ~Fim() { abrindo = false; }
+            } fim{abrindo_};
+            EdtKM_NEGOCIADOExit(EdtKM_NEGOCIADO);
+            EdtKM_NEGOCIADO_TERRAExit(EdtKM_NEGOCIADO_TERRA);
+        }
+    }
+}
 
 // ---- carrier, fleet type and document -------------------------------------------------------
 
-void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit1KeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TF_FechamentoFreteDetalheItem::b_transportadoraClick(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit6Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit6KeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-void TF_FechamentoFreteDetalheItem::b_frotaClick(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit4Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::AdrockDBDateTimeEdit2Exit(QObject*) {}
+namespace {
+
+const char* const kSqlTransportadora[] = {
+    "select /*PRG# 6795*/ t.razao_social, t.id_entidade, c.combinado, coalesce(c.id_preco_frete_km,0) id_preco_frete_km, "
+    "t.gera_ctrc,",
+    "       t.serie, c.tipo_tabela_preco_gado, c.id_preco_frete_coleta",
+    "  from talix_ven.transportadora t left join talix_ven.calculo_frete c on t.id_calculo_frete_compra = c.id_calculo_frete ",
+    " where t.sequencial_transportadora = :transportadora",
+};
+
+const char* const kSqlTipoFrota[] = {
+    "select /*PRG# 6795*/ f.codigo_tipo, f.descricao, coalesce(f.capacidade_un,0) capacidade_un",
+    "  from talix_fro.tipo_frota f ",
+    " where f.codigo_tipo = :codigo_tipo and f.visibilidade_compras = 1",
+};
+
+const char* const kSqlSetorColeta[] = {
+    "SELECT /*PRG# 6795*/ sc.id_setor_coleta ||' - '|| sc.descricao setor_coleta",
+    "  FROM talix_pec.setor_coleta sc,",
+    "       talix_pec.setor_coleta_cidade scc,",
+    "       talix_pec.preco_frete_coleta_setor ps",
+    " WHERE sc.id_setor_coleta       = scc.id_setor_coleta",
+    "   AND scc.id_cidade            = :cidade",
+    "   AND ps.id_preco_frete_coleta = :preco_frete_coleta",
+    "   AND ps.id_setor_coleta       = sc.id_setor_coleta",
+    " ORDER BY sc.id_setor_coleta",
+};
+
+const char* const kPesquisaTransportadora =
+    "SELECT /*PRG# 6795*/ T.sequencial_transportadora \"Código\", T.razao_social \"Transportadora\" "
+    "FROM talix_ven.transportadora T, talix_ven.v_entidade e WHERE t.id_entidade = e.id_entidade";
+
+const char* const kPesquisaFrota =
+    "SELECT /*PRG# 6795*/ codigo_tipo \"Código\", descricao \"Descrição\" FROM talix_fro.tipo_frota "
+    "WHERE visibilidade_compras = 1";
+
+const QString kSemTabela = QString::fromUtf8("Não está configurado a tabela de frete para esta transportadora!");
+
+}  // namespace
+
+void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
+    if (!Campo("sequencial_transportadora")->AsString().empty()) {
+        {
+            TQuery q("Data_Base");
+            Linhas(&q, kSqlTransportadora);
+            q.ParamByName("transportadora").SetAsFloat(Valor("sequencial_transportadora"));
+            q.Open();
+            if (q.IsEmpty()) {
+                MessageDlg(QString::fromUtf8("Transportadora não cadastrada!"), mtError, mbOK);
+                Edita();
+                Campo("sequencial_transportadora")->Clear();
+                DBEdit1->setFocus(Qt::OtherFocusReason);
+                Abort();
+            }
+            Edita();
+            Campo("razao_social_transportadora")->SetAsString(q.FieldByName("razao_social")->AsString());
+            if (EntidadeAtiva(q.FieldByName("id_entidade")->AsFloat()) == 0) {
+                MessageDlg(QString::fromUtf8("Atenção! Essa Transportadora encontra-se inativada no Sistema. "
+                                             "Verificar o Cadastro de Entidades! "),
+                           mtError, mbOK);
+                Abort();
+            }
+            if (Campo("serie")->IsNull()) Campo("serie")->SetAsVariant(q.FieldByName("serie")->AsVariant());
+            nTipo_Tabela_Preco_Gado = q.FieldByName("tipo_tabela_preco_gado")->AsInteger();
+            nCombinado = q.FieldByName("combinado")->AsInteger();
+            nId_Preco_Frete_Km = q.FieldByName("id_preco_frete_km")->AsFloat();
+            nId_Preco_Frete_Coleta = q.FieldByName("id_preco_frete_coleta")->AsFloat();
+            nGera_CTRC = q.FieldByName("gera_ctrc")->AsInteger();
+            Escreve("id_preco_frete_km", nId_Preco_Frete_Km);
+            Escreve("tipo_tabela_preco_gado", nTipo_Tabela_Preco_Gado);
+            Escreve("id_preco_frete_coleta", nId_Preco_Frete_Coleta);
+            Escreve("combinado", nCombinado);
+            Escreve("gera_ctrc", nGera_CTRC);
+        }
+
+        Ctl::Open(DBEdit4);
+        Ctl::Open(DBEdit8);
+        for (QWidget* c : std::initializer_list<QWidget*>{AdrockDBDateTimeEdit1, cxDBDateEdit1}) {
+            nGera_CTRC == 1 ? Ctl::Open(c) : Ctl::Close(c);
+        }
+
+        if (nCombinado == 1) {
+            Ctl::Hide(PnlSetor);
+            Ctl::Show(PnlKM);
+            AjustaTela();
+            Ctl::Open(EdtKM_NEGOCIADO);
+            Ctl::Open(EdtKM_NEGOCIADO_TERRA);
+            Ctl::Open(DBEdit3);
+            Ctl::Close(DBEdit9);
+        } else if (nTipo_Tabela_Preco_Gado != 0) {
+            if (nId_Preco_Frete_Coleta != 0) {
+                {
+                    TQuery q("Data_Base");
+                    Linhas(&q, kSqlSetorColeta);
+                    q.ParamByName("cidade").SetAsFloat(Valor("id_cidade"));
+                    q.ParamByName("preco_frete_coleta").SetAsFloat(nId_Preco_Frete_Coleta);
+                    q.Open();
+                    if (!q.IsEmpty()) Campo("setor_coleta")->SetAsString(q.FieldByName("setor_coleta")->AsString());
+                }
+                Escreve("cabecas_negociada", 0);
+                Escreve("km_negociado", 0);
+                Escreve("km_negociado_terra", 0);
+                EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
+                                                                    Valor("sequencial_transportadora"),
+                                                                    Valor("codigo_tipo_frota")));
+                EscreveValor("Valor_Pedagio", PedagioSetor());
+                TotalSetor();
+                Ctl::Show(PnlSetor);
+                Ctl::Hide(PnlKM);
+                AjustaTela();
+                for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
+                                                                  DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
+                    Ctl::Disable(c);
+                }
+            } else {
+                MessageDlg(kSemTabela, mtWarning, mbOK);
+            }
+        } else if (nId_Preco_Frete_Km != 0) {
+            Ctl::Hide(PnlSetor);
+            Ctl::Show(PnlKM);
+            AjustaTela();
+            Ctl::Open(EdtKM_NEGOCIADO);
+            Ctl::Open(EdtKM_NEGOCIADO_TERRA);
+            Ctl::Close(DBEdit3);
+            Ctl::Open(DBEdit9);
+        } else {
+            MessageDlg(kSemTabela, mtWarning, mbOK);
+        }
+    } else {
+        Escreve("cabecas_negociada", 0);
+        Escreve("km_negociado", 0);
+        Escreve("km_negociado_terra", 0);
+        EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
+                                                            Valor("sequencial_transportadora"),
+                                                            Valor("codigo_tipo_frota")));
+        EscreveValor("Valor_Pedagio", PedagioSetor());
+        TotalSetor();
+        Campo("razao_social_transportadora")->Clear();
+    }
+    AjustaTela();
+}
+
+void TF_FechamentoFreteDetalheItem::DBEdit1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    if (Key == Qt::Key_F3) b_transportadoraClick(b_transportadora);
+}
+
+void TF_FechamentoFreteDetalheItem::b_transportadoraClick(QObject*) {
+    DBEdit1->setFocus(Qt::OtherFocusReason);
+    const Variant codigo = F_PesquisaGlobal5->Open(kPesquisaTransportadora, 1, 2, 3, pgWordSearch, "");
+    if (codigo.IsNull()) return;
+    DBEdit1->Reset();
+    Escreve("Sequencial_Transportadora", codigo.AsFloat());
+    DBEdit1Exit(DBEdit1);
+}
+
+void TF_FechamentoFreteDetalheItem::DBEdit6Exit(QObject*) {
+    if (Campo("CODIGO_TIPO_FROTA")->IsNull()) {
+        Edita();
+        Campo("Descricao_Frota")->Clear();
+    } else {
+        TQuery q("Data_Base");
+        Linhas(&q, kSqlTipoFrota);
+        q.ParamByName("codigo_tipo").SetAsFloat(Valor("CODIGO_TIPO_FROTA"));
+        q.Open();
+        if (q.IsEmpty()) {
+            MessageDlg(QString::fromUtf8("Tipo de Frota não cadastrado!"), mtWarning, mbOK);
+            DBEdit6->setFocus(Qt::OtherFocusReason);
+            Abort();
+        }
+        Edita();
+        Campo("Descricao_Frota")->SetAsString(q.FieldByName("descricao")->AsString());
+        Escreve("CAPACIDADE_FROTA", q.FieldByName("capacidade_un")->AsFloat());
+    }
+
+    if (nTipo_Tabela_Preco_Gado != 0) {
+        Escreve("cabecas_negociada", 0);
+        Escreve("km_negociado", 0);
+        Escreve("km_negociado_terra", 0);
+        EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
+                                                            Valor("sequencial_transportadora"),
+                                                            Valor("codigo_tipo_frota")));
+        EscreveValor("Valor_Pedagio", PedagioSetor());
+        TotalSetor();
+    } else if (nCombinado == 0) {
+        Edita();
+        PrecificaPartes();
+        TotalKm();
+    }
+}
+
+void TF_FechamentoFreteDetalheItem::DBEdit6KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    if (Key == Qt::Key_F3) b_frotaClick(b_frota);
+}
+
+void TF_FechamentoFreteDetalheItem::b_frotaClick(QObject*) {
+    DBEdit6->setFocus(Qt::OtherFocusReason);
+    const Variant codigo = F_PesquisaGlobal5->Open(kPesquisaFrota, 1, 2, 3, pgWordSearch, "");
+    if (codigo.IsNull()) return;
+    DBEdit6->Reset();
+    Escreve("codigo_tipo_frota", codigo.AsFloat());
+    DBEdit6Exit(DBEdit6);
+}
+
+void TF_FechamentoFreteDetalheItem::DBEdit4Exit(QObject*) {
+    if (nGera_CTRC == 1 && Campo("CTRC")->AsString().empty()) {
+        MessageDlg(QString::fromUtf8("Obrigatório informar o número do CTe."), mtInformation, mbOK);
+        DBEdit4->setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+}
+
+void TF_FechamentoFreteDetalheItem::AdrockDBDateTimeEdit2Exit(QObject*) {
+    if (nCombinado != 1) return;
+    if (DBEdit3->isEnabled()) {
+        DBEdit3->setFocus(Qt::OtherFocusReason);
+    } else if (EdtKM_NEGOCIADO->isEnabled()) {
+        EdtKM_NEGOCIADO->setFocus(Qt::OtherFocusReason);
+    }
+}
 
 // ---- negotiated km, head count and totals ---------------------------------------------------
 
-void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOEnter(QObject*) {}
-void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOExit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAEnter(QObject*) {}
-void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAExit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit9Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit7Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit10Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::edtValorPedagioKMExit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit11Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBEdit12Exit(QObject*) {}
-void TF_FechamentoFreteDetalheItem::edtValorPedagioSetorExit(QObject*) {}
+void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOEnter(QObject*) { VerificaKM_NEGOCIADO = Valor("KM_NEGOCIADO"); }
+
+void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAEnter(QObject*) {
+    VerificaKM_NEGOCIADO_TERRA = Valor("KM_NEGOCIADO_TERRA");
+}
+
+void TF_FechamentoFreteDetalheItem::VerificaPermissaoKm(const char* Nome, double Anterior) {
+    if (Inalterado(Nome)) return;
+    const double a = ArredondaValor(-2, Valor(Nome));
+    const double b = ArredondaValor(-2, Anterior);
+    if (a != b && PERMITE_ALTERAR_KM_NEGOCIADO == 0) {
+        ShowMessage(QString::fromUtf8("Usuário sem permissão para alterar o KM Negociado! "
+                                      "Verifique as permissões no cadastro de Funcionário!"));
+        Escreve(Nome, Anterior);
+        Abort();
+    }
+}
+
+void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOExit(QObject*) {
+    VerificaPermissaoKm("km_negociado", VerificaKM_NEGOCIADO);
+    if (Inalterado("km_negociado") && (Campo("km_negociado")->IsNull() || Valor("km_negociado") < 0)) return;
+    Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
+    PrecificaAsfalto();
+    TotalKm();
+}
+
+void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAExit(QObject*) {
+    VerificaPermissaoKm("km_negociado_terra", VerificaKM_NEGOCIADO_TERRA);
+    if (Inalterado("km_negociado_terra") &&
+        (Campo("km_negociado_terra")->IsNull() || Valor("km_negociado_terra") < 0)) {
+        return;
+    }
+    Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
+    PrecificaPartes();
+    TotalKm();
+}
+
+void TF_FechamentoFreteDetalheItem::DBEdit9Exit(QObject*) {
+    if (Valor("CAPACIDADE_FROTA") < Valor("CABECAS_NEGOCIADA")) {
+        MessageDlg(QString::fromUtf8("A quantidade de cabeças negociadas não pode ser maior que a capacidade da "
+                                     "frota. Verifique!"),
+                   mtWarning, mbOK);
+        DBEdit9->setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+    if (Inalterado("CABECAS_NEGOCIADA")) return;
+    Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
+    PrecificaPartes();
+    TotalKm();
+}
+
+void TF_FechamentoFreteDetalheItem::DBEdit7Exit(QObject*) {
+    if (nCombinado != 0) return;
+    Edita();
+    TotalKm();
+}
+
+void TF_FechamentoFreteDetalheItem::DBEdit10Exit(QObject* Sender) { DBEdit7Exit(Sender); }
+
+void TF_FechamentoFreteDetalheItem::edtValorPedagioKMExit(QObject* Sender) { DBEdit7Exit(Sender); }
+
+void TF_FechamentoFreteDetalheItem::DBEdit11Exit(QObject*) { TotalSetor(); }
+
+void TF_FechamentoFreteDetalheItem::DBEdit12Exit(QObject*) { TotalSetor(); }
+
+void TF_FechamentoFreteDetalheItem::edtValorPedagioSetorExit(QObject*) { TotalSetor(); }
 
 // ---- principal receipt ----------------------------------------------------------------------
 
-void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {}
-void TF_FechamentoFreteDetalheItem::DBLookupComboBox1CloseUp(QObject*) {}
+void TF_FechamentoFreteDetalheItem::MarcaVinculo(bool Marcado) {
+    if (check_recebimento->isChecked() == Marcado) return;
+    {
+        const QSignalBlocker bloqueio(check_recebimento);
+        check_recebimento->setChecked(Marcado);
+    }
+    check_recebimentoClick(check_recebimento);
+}
+
+void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
+    if (check_recebimento->isChecked()) {
+        Ctl::Enable(DBLookupComboBox1);
+        Ctl::Disable(b_transportadora);
+        Ctl::Disable(b_frota);
+        Ctl::Close(DBEdit1);
+        Ctl::Close(DBEdit6);
+        Ctl::Open(DBEdit4);
+        Ctl::Open(DBEdit8);
+        for (QWidget* c : std::initializer_list<QWidget*>{AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2,
+                                                          EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7,
+                                                          DBEdit9, DBEdit10, edtValorPedagioKM, DBEdit11, DBEdit12,
+                                                          edtValorPedagioSetor}) {
+            Ctl::Close(c);
+        }
+        EscreveValor("VALOR_ADICIONAL_FRETE", 0);
+        EscreveValor("VALOR_DESCONTO_FRETE", 0);
+        EscreveValor("VALOR_FRETE_SETOR", 0);
+        EscreveValor("VALOR_FRETE", 0);
+        EdtKM_NEGOCIADO_TERRAExit(EdtKM_NEGOCIADO_TERRA);
+    } else {
+        Ctl::Disable(DBLookupComboBox1);
+        Edita();
+        Campo("id_recebimento_gado_principal")->Clear();
+        Q_DescRecebimento->Close();
+        Q_DescRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(0);
+        Q_DescRecebimento->Open();
+        Ctl::Enable(b_transportadora);
+        Ctl::Enable(b_frota);
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 DBEdit1, DBEdit4, DBEdit6, DBEdit8, AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2,
+                 EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM,
+                 DBEdit11, DBEdit12, edtValorPedagioSetor}) {
+            Ctl::Open(c);
+        }
+        DBEdit1Exit(DBEdit1);
+    }
+}
+
+void TF_FechamentoFreteDetalheItem::DBLookupComboBox1CloseUp(QObject*) {
+    Q_DescRecebimento->Close();
+    Q_DescRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(Valor("id_recebimento_gado_principal"));
+    Q_DescRecebimento->Open();
+}

@@ -164,7 +164,29 @@ public:
 private:
     // A field of the edited receipt.
     TField* Campo(const char* Nome) const;
+    // A number of the edited receipt; empty reads as 0.
+    double Valor(const char* Nome) const;
+    // The field holds its value as loaded.
+    bool Inalterado(const char* Nome) const;
+    void Edita();
+    void Escreve(const char* Nome, double Valor);
+    // An amount: an empty one already reads as 0, so 0 leaves it as it is.
+    void EscreveValor(const char* Nome, double Valor);
     // The receipts window's current purchase order.
     double OrdemCompra() const;
+
+    void PrecificaAsfalto();
+    // The dirt part, after the asphalt part again, and the exit value.
+    void PrecificaPartes();
+    double PedagioSetor();
+    void TotalKm();
+    void TotalSetor();
+    // Km as the permission allows: a change beyond hundredths needs it, else back to Anterior.
+    void VerificaPermissaoKm(const char* Nome, double Anterior);
+    // Checks or unchecks the link box; its step runs when the state changes, and a silent
+    // abort in it ends the caller.
+    void MarcaVinculo(bool Marcado);
+
+    bool abrindo_ = false;  // the opening sequence prices the km
 };
 extern TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem;

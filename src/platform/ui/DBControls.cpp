@@ -1,5 +1,6 @@
 #include "platform/ui/DBControls.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 
 #include "platform/db/TField.h"
@@ -132,16 +133,21 @@ void TDBEdit::focusInEvent(QFocusEvent* Event) {
 
 void TDBEdit::focusOutEvent(QFocusEvent* Event) {
     QLineEdit::focusOutEvent(Event);
+    const bool hadFocus = focused_;
     focused_ = false;
+    // a box that the focus passed over without entering (an exit step sent it elsewhere) was never left
+    if (!hadFocus) return;
     if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason) return;
     bool failed = true;
+    const QWidget* destino = QApplication::focusWidget();
     Guard(this, [&] {
         UpdateRecord();
         if (!modified_) Refresh();
         if (OnExit) OnExit(this);
         failed = false;
     });
-    if (failed && isVisible() && isEnabled()) {
+    // a refusal that sent the focus to another control leaves it there
+    if (failed && isVisible() && isEnabled() && QApplication::focusWidget() == destino) {
         setFocus(Qt::OtherFocusReason);  // a refused value keeps the focus in the box
         selectAll();
     }

@@ -1,0 +1,73 @@
+// A desk with the freight item editor: the demo orders, a receipt opened in the editor from
+// the receipts window as a clerk does, and small drivers for typing into its fields.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QLineEdit>
+
+#include "freight/FreightSession.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
+#include "platform/db/TField.h"
+
+namespace talix::test {
+
+class EditorSession : public FreightSession {
+protected:
+    using Drive = std::function<void(TF_FechamentoFreteDetalheItem& Ed)>;
+
+    // Shows the order's receipts as the user of the company.
+    void OpenReceipts(int order, const std::string& user = "ANA", const std::string& password = "ana",
+                      int company = 1) {
+        if (!host_) Login(user, password, 1, company);
+        OpenList();
+        list->CheckBox3->SetChecked(true);
+        list->AdrockDateTimeEdit1->SetDate(Date() - 30);
+        list->B_Localiza->Click();
+        ASSERT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)))) << "order " << order;
+        details = F_FechamentoFreteDetalhe;
+        details->show();
+    }
+    // Opens the receipt in the editor with the receipts window's button; drive runs while the
+    // editor is shown, and an editor still open afterwards is closed without saving.
+    void Edit(int receipt, const Drive& drive) {
+        Goto(receipt);
+        ui.OnModal([&](QDialog& window) {
+            ASSERT_EQ(&window, F_FechamentoFreteDetalheItem);
+            drive(*F_FechamentoFreteDetalheItem);
+            if (window.isVisible()) window.done(mrCancel);
+        });
+        details->b_altera->Click();
+    }
+    TQuery* Record() { return details->Q_Recebimento; }
+    void Goto(int receipt) {
+        ASSERT_TRUE(Record()->Locate("id_recebimento_gado", Variant(double(receipt)))) << "receipt " << receipt;
+    }
+    double Num(const char* field) { return Record()->FieldByName(field)->AsFloat(); }
+    bool Null(const char* field) { return Record()->FieldByName(field)->IsNull(); }
+    std::string Text(const char* field) { return Record()->FieldByName(field)->AsString(); }
+    std::string Stored(int receipt, const char* column) {
+        return db.scalar("select " + std::string(column) + " from talix_pec.recebimento_gado where id_recebimento_gado = " +
+                         std::to_string(receipt));
+    }
+    // Enters the field, replaces its text as a user types, and leaves it with Tab.
+    static void TypeInto(QLineEdit* field, const QString& text) {
+        FocusOn(field);
+        field->selectAll();
+        if (text.isEmpty()) {
+            Press(Qt::Key_Delete);
+        } else {
+            Type(text);
+        }
+        Press(Qt::Key_Tab);
+    }
+    // The texts of the boxes shown so far, from the first after `from`.
+    std::vector<std::string> ShownSince(size_t from) const {
+        std::vector<std::string> texts;
+        for (size_t i = from; i < ui.Shown().size(); ++i) texts.push_back(ui.Shown()[i].Text.toStdString());
+        return texts;
+    }
+};
+
+}  // namespace talix::test

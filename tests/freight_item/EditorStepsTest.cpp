@@ -1,0 +1,289 @@
+// The editor's field steps driven as a clerk drives them: focus a field, type, leave it with
+// Tab; the messages each refusal shows and what stays in the receipt afterwards.
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/TDBGrid.h"
+
+using namespace talix::test;
+
+namespace {
+
+class EditorSteps : public EditorSession {};
+
+const char* const kSemPermissaoKm =
+    "Usuário sem permissão para alterar o KM Negociado! Verifique as permissões no cadastro de Funcionário!";
+
+// The negotiated-km permission: 0 refuses a change beyond hundredths, any other value allows it.
+struct PermissionCase {
+    const char* what;
+    const char* user;
+    const char* password;
+    int permission;  // -1: the user's own
+    const char* typed;
+    bool refused;
+    double kmAfter;
+};
+const PermissionCase kPermissions[] = {
+    {"0 and a change within hundredths", "ANA", "ana", -1, "120,004", false, 120.004},
+    {"0 and a real change", "ANA", "ana", -1, "130", true, 120},
+    {"1", "CARLOS", "carlos", -1, "130", false, 130},
+    {"2", "ANA", "ana", 2, "130", false, 130},
+};
+
+}  // namespace
+
+TEST_F(EditorSteps, TheAsphaltKmChangesOnlyAsThePermissionAllows) {
+    for (const PermissionCase& c : kPermissions) {
+        SCOPED_TRACE(c.what);
+        if (c.permission >= 0) {
+            db.exec("update talix_rh.funcionario set permite_alterar_km_negociado = " + std::to_string(c.permission) +
+                    " where username = '" + c.user + "'");
+        }
+        OpenReceipts(1001, c.user, c.password);
+        Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+            const size_t before = ui.Shown().size();
+            if (c.refused) ui.Answer(mrOk);
+            TypeInto(ed.EdtKM_NEGOCIADO, QString::fromUtf8(c.typed));
+            EXPECT_EQ(ShownSince(before), c.refused ? std::vector<std::string>{kSemPermissaoKm} : std::vector<std::string>{});
+            EXPECT_DOUBLE_EQ(Num("km_negociado"), c.kmAfter);
+            if (c.refused) {
+                EXPECT_EQ(ed.EdtKM_NEGOCIADO->text().toStdString(), "120") << "the field shows the km again";
+                EXPECT_EQ(QApplication::focusWidget(), ed.EdtKM_NEGOCIADO);
+            } else {
+                EXPECT_DOUBLE_EQ(Num("km_negociado_total"), c.kmAfter + 15);
+            }
+        });
+        CloseList();
+        host_.reset();
+    }
+}
+
+TEST_F(EditorSteps, TheDirtKmIsCheckedLikeTheAsphaltKm) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        ui.Answer(mrOk);
+        TypeInto(ed.EdtKM_NEGOCIADO_TERRA, QStringLiteral("40"));
+        EXPECT_EQ(ui.Last().Text.toStdString(), kSemPermissaoKm);
+        EXPECT_EQ(Num("km_negociado_terra"), 15);
+        EXPECT_EQ(Num("km_negociado_total"), 135);
+    });
+}
+
+TEST_F(EditorSteps, TheNegotiatedHeadCountMayReachTheFleetsCapacityButNotPassIt) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        ASSERT_EQ(Num("capacidade_frota"), 18);
+        TypeInto(ed.DBEdit9, QStringLiteral("17"));
+        TypeInto(ed.DBEdit9, QStringLiteral("18"));
+        EXPECT_TRUE(ui.Shown().empty()) << "equal to the capacity is accepted";
+        ui.Answer(mrOk);
+        TypeInto(ed.DBEdit9, QStringLiteral("19"));
+        ASSERT_EQ(ui.Shown().size(), 1u);
+        EXPECT_EQ(ui.Last().Text.toStdString(),
+                  "A quantidade de cabeças negociadas não pode ser maior que a capacidade da frota. Verifique!");
+        EXPECT_EQ(ui.Last().Kind, mtWarning);
+        EXPECT_EQ(QApplication::focusWidget(), ed.DBEdit9);
+    });
+}
+
+// Typing a carrier code: what each kind of carrier shows and leaves in the receipt.
+struct CarrierCase {
+    const char* what;
+    const char* typed;
+    const char* message;  // "" for none
+    TMsgDlgType kind;
+    const char* carrierAfter;
+    const char* nameAfter;
+    bool sectorPanel;
+};
+const CarrierCase kCarriers[] = {
+    {"unknown carrier", "99", "Transportadora não cadastrada!", mtError, "", "Transportes Rodoboi Ltda.", false},
+    {"inactive carrier", "5",
+     "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ", mtError, "5",
+     "Transportadora Boiadeira Ltda.", false},
+    {"carrier without freight calculation", "7", "Não está configurado a tabela de frete para esta transportadora!",
+     mtWarning, "7", "Transportes Vale do Taquari Ltda.", false},
+    {"sector kind without collection table", "8", "Não está configurado a tabela de frete para esta transportadora!",
+     mtWarning, "8", "Transcoleta Aquidauana Ltda.", false},
+    {"another per-km carrier", "9", "", mtCustom, "9", "Agropecuária Pantanal Ltda.", false},
+};
+
+TEST_F(EditorSteps, LeavingTheCarrierFieldChecksTheCarrierAndItsTables) {
+    OpenReceipts(1001);
+    for (const CarrierCase& c : kCarriers) {
+        SCOPED_TRACE(c.what);
+        Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+            const size_t before = ui.Shown().size();
+            const bool message = *c.message != '\0';
+            if (message) ui.Answer(mrOk);
+            TypeInto(ed.DBEdit1, QString::fromUtf8(c.typed));
+            ASSERT_EQ(ShownSince(before), message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+            if (message) EXPECT_EQ(ui.Last().Kind, c.kind);
+            EXPECT_EQ(Text("sequencial_transportadora"), c.carrierAfter);
+            EXPECT_EQ(Text("razao_social_transportadora"), c.nameAfter);
+            EXPECT_TRUE(ed.PnlKM->isVisible()) << "the panels stay as they were";
+            EXPECT_EQ(ed.PnlSetor->isVisible(), c.sectorPanel);
+        });
+    }
+}
+
+TEST_F(EditorSteps, ClearingTheCarrierZeroesTheKmAndHeadAndLeavesAdditionalMinusDiscount) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        Record()->FieldByName("valor_adicional_frete")->SetAsFloat(50);
+        Record()->FieldByName("valor_desconto_frete")->SetAsFloat(20);
+        TypeInto(ed.DBEdit1, QString());
+        EXPECT_TRUE(Null("sequencial_transportadora"));
+        EXPECT_EQ(Text("razao_social_transportadora"), "");
+        EXPECT_EQ(Num("km_negociado"), 0);
+        EXPECT_EQ(Num("km_negociado_terra"), 0);
+        EXPECT_EQ(Num("cabecas_negociada"), 0);
+        EXPECT_EQ(Num("valor_frete"), 30);
+        EXPECT_TRUE(ed.PnlKM->isVisible());
+    });
+}
+
+TEST_F(EditorSteps, ASectorCarrierChosenWithF3ShowsTheSectorPanel) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        FocusOn(ed.DBEdit1);
+        QStringList titles;
+        ui.OnModal([&](QDialog&) {
+            for (int i = 0; i < F_PesquisaGlobal5->Query->FieldCount(); ++i) {
+                titles << QString::fromStdString(F_PesquisaGlobal5->Query->Fields(i)->FieldName());
+            }
+            Type(QStringLiteral("Pantaneiro"));
+            Press(Qt::Key_Return);  // one carrier found: accepted at once
+        });
+        Press(Qt::Key_F3);
+        EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Código"), QStringLiteral("Transportadora")}));
+        EXPECT_EQ(Num("sequencial_transportadora"), 2);
+        EXPECT_EQ(Text("razao_social_transportadora"), "Expresso Pantaneiro Ltda.");
+        EXPECT_EQ(ed.nTipo_Tabela_Preco_Gado, 1);
+        EXPECT_EQ(ed.nId_Preco_Frete_Coleta, 20);
+        EXPECT_EQ(ed.nGera_CTRC, 1);
+        EXPECT_TRUE(ed.PnlSetor->isVisible());
+        EXPECT_FALSE(ed.PnlKM->isVisible());
+        EXPECT_EQ(ed.height(), 492);
+        EXPECT_EQ(Num("km_negociado"), 0);
+        EXPECT_EQ(Num("cabecas_negociada"), 0);
+        EXPECT_EQ(Text("setor_coleta").substr(0, 4), "1 - ") << "Campo Grande's lowest sector in the carrier's table";
+    });
+}
+
+TEST_F(EditorSteps, CancellingTheCarrierSearchLeavesTheField) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        FocusOn(ed.DBEdit1);
+        ui.OnModal([&](QDialog&) { Press(Qt::Key_Escape); });
+        ed.b_transportadora->click();
+        EXPECT_EQ(Num("sequencial_transportadora"), 1);
+        EXPECT_EQ(ed.focusWidget(), ed.DBEdit1);
+    });
+}
+
+TEST_F(EditorSteps, TheFleetTypeMustBeVisibleToPurchasing) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        ui.Answer(mrOk);
+        TypeInto(ed.DBEdit6, QStringLiteral("4"));
+        EXPECT_EQ(ui.Last().Text.toStdString(), "Tipo de Frota não cadastrado!");
+        EXPECT_EQ(ui.Last().Kind, mtWarning);
+        EXPECT_EQ(QApplication::focusWidget(), ed.DBEdit6);
+        TypeInto(ed.DBEdit6, QStringLiteral("5"));
+        EXPECT_EQ(Text("descricao_frota"), "Toco");
+        EXPECT_EQ(Num("capacidade_frota"), 0) << "a fleet type without capacity";
+    });
+}
+
+TEST_F(EditorSteps, ACarrierIssuingItsDocumentNeedsItsNumberWhenTheNumberOrSeriesIsLeft) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        ASSERT_EQ(ed.nGera_CTRC, 1);
+        const char* const mensagem = "Obrigatório informar o número do CTe.";
+        FocusOn(ed.DBEdit8);
+        Record()->FieldByName("ctrc")->Clear();
+        ui.Answer(mrOk);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(ui.Last().Text.toStdString(), mensagem);
+        EXPECT_EQ(ui.Last().Kind, mtInformation);
+        EXPECT_EQ(QApplication::focusWidget(), ed.DBEdit4) << "leaving the series sends the focus to the number";
+        ui.Answer(mrOk);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(ui.Shown().size(), 2u);
+        EXPECT_EQ(QApplication::focusWidget(), ed.DBEdit4) << "leaving the empty number keeps the focus there";
+        Type(QStringLiteral("000124"));
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(ui.Shown().size(), 2u);
+        EXPECT_EQ(Text("ctrc"), "000124");
+    });
+}
+
+TEST_F(EditorSteps, AnOutsideCarrierWithoutItsOwnDocumentAcceptsAnEmptyNumber) {
+    OpenReceipts(1011);
+    Edit(7015, [&](TF_FechamentoFreteDetalheItem& ed) {
+        ASSERT_EQ(ed.nGera_CTRC, 0);
+        TypeInto(ed.DBEdit4, QString());
+        TypeInto(ed.DBEdit8, QString());
+        EXPECT_TRUE(ui.Shown().empty());
+        EXPECT_FALSE(ed.AdrockDBDateTimeEdit1->isEnabled()) << "issue and entry dates only for own documents";
+        EXPECT_FALSE(ed.cxDBDateEdit1->isEnabled());
+    });
+}
+
+TEST_F(EditorSteps, LinkingAReceiptToItsPrincipalAndUnlinkingIt) {
+    OpenReceipts(1001);
+    Edit(7002, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_FALSE(ed.check_recebimento->isChecked());
+        EXPECT_FALSE(ed.DBLookupComboBox1->isEnabled());
+        ASSERT_EQ(ed.DBLookupComboBox1->count(), 1) << "the same truck written without a blank, never itself";
+        EXPECT_EQ(ed.DBLookupComboBox1->itemText(0).toStdString(), "7001");
+
+        FocusOn(ed.check_recebimento);
+        Press(Qt::Key_Space);
+        EXPECT_TRUE(ed.DBLookupComboBox1->isEnabled());
+        EXPECT_FALSE(ed.DBEdit1->isEnabled());
+        EXPECT_FALSE(ed.b_transportadora->isEnabled());
+        EXPECT_TRUE(ed.DBEdit4->isEnabled());
+        EXPECT_EQ(Num("valor_adicional_frete"), 0);
+        EXPECT_TRUE(Null("id_recebimento_gado_principal")) << "nothing chosen yet";
+
+        emit ed.DBLookupComboBox1->activated(0);
+        EXPECT_EQ(Num("id_recebimento_gado_principal"), 7001);
+        EXPECT_EQ(ed.DBText14->text().toStdString(), "Transportes Rodoboi Ltda. - KLM 5678 - 18");
+
+        FocusOn(ed.check_recebimento);
+        Press(Qt::Key_Space);
+        EXPECT_TRUE(Null("id_recebimento_gado_principal"));
+        EXPECT_EQ(ed.DBText14->text().toStdString(), "");
+        EXPECT_FALSE(ed.DBLookupComboBox1->isEnabled());
+        EXPECT_TRUE(ed.DBEdit1->isEnabled());
+    });
+}
+
+TEST_F(EditorSteps, ALinkedReceiptOpensWithItsLinkAndTheCarrierClosed) {
+    OpenReceipts(1003);
+    Edit(7007, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_TRUE(ed.check_recebimento->isChecked());
+        EXPECT_TRUE(ed.DBLookupComboBox1->isEnabled());
+        EXPECT_EQ(ed.DBLookupComboBox1->currentText().toStdString(), "7006");
+        EXPECT_FALSE(ed.DBEdit1->isEnabled());
+        EXPECT_FALSE(ed.DBEdit6->isEnabled());
+        EXPECT_FALSE(ed.b_frota->isEnabled());
+        EXPECT_TRUE(ed.DBEdit4->isEnabled()) << "the carrier step opens the document again";
+        EXPECT_EQ(Num("valor_adicional_frete"), 0);
+        EXPECT_EQ(Num("valor_desconto_frete"), 0);
+        EXPECT_FALSE(ed.DBText14->text().isEmpty());
+    });
+}
+
+TEST_F(EditorSteps, ATollTypedForASectorTableWithoutTollIsKeptWhenTheReceiptIsOpenedAgain) {
+    OpenReceipts(1009, "ANA", "ana", 2);
+    Edit(7012, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_TRUE(ed.PnlSetor->isVisible());
+        EXPECT_EQ(Num("valor_pedagio"), 30) << "the toll the clerk typed";
+    });
+}

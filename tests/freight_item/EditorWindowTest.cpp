@@ -1,0 +1,191 @@
+// The freight item editor as the receipts window opens it on the demo orders: the panel of
+// each pricing mode and the window's height, what the opening writes, the closed order, the
+// read-only user, saving with reload and a failed save.
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "errors/U_Erro.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/TDBGrid.h"
+
+using namespace talix::test;
+
+namespace {
+
+class EditorWindow : public EditorSession {};
+
+enum class Painel { Nenhum, Km, Setor };
+
+// What the opening leaves for each kind of receipt: panel, height and the fields open to typing.
+struct OpeningCase {
+    const char* what;
+    int order, receipt;
+    Painel painel;
+    int height;
+    bool carrier, freightValue, headCount, km, save;
+};
+const OpeningCase kOpenings[] = {
+    {"per-km receipt", 1001, 7001, Painel::Km, 613, true, false, true, true, true},
+    {"combined receipt", 1003, 7006, Painel::Km, 613, true, true, false, true, true},
+    {"collection-sector receipt", 1002, 7005, Painel::Setor, 492, true, false, false, false, true},
+    {"receipt without carrier", 1001, 7002, Painel::Nenhum, 334, true, false, true, false, true},
+    {"receipt of a closed order", 1004, 7008, Painel::Km, 613, false, false, false, false, false},
+};
+
+}  // namespace
+
+TEST_F(EditorWindow, OpensOnEachKindOfReceiptWithThePanelOfItsMode) {
+    for (const OpeningCase& c : kOpenings) {
+        SCOPED_TRACE(c.what);
+        OpenReceipts(c.order);
+        Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
+            EXPECT_EQ(ed.Caption().toStdString(), "Fechamento de Fretes de Compra de Matéria-Prima Detalhes Itens");
+            EXPECT_EQ(ed.Detalhe(), details);
+            EXPECT_EQ(ed.MainTable, Record());
+            EXPECT_EQ(Record()->State(), dsEdit) << "the receipt is in editing while the editor is open";
+            EXPECT_EQ(Num("id_recebimento_gado"), c.receipt) << "the editor works on the receipt it was opened on";
+            EXPECT_EQ(ed.PnlKM->isVisible(), c.painel == Painel::Km);
+            EXPECT_EQ(ed.PnlSetor->isVisible(), c.painel == Painel::Setor);
+            EXPECT_EQ(ed.height(), c.height);
+            EXPECT_FALSE(ed.B_Novo->isVisible());
+            EXPECT_EQ(ed.DBEdit1->isEnabled(), c.carrier);
+            EXPECT_EQ(ed.DBEdit3->isEnabled(), c.freightValue);
+            EXPECT_EQ(ed.DBEdit9->isEnabled(), c.headCount);
+            EXPECT_EQ(ed.EdtKM_NEGOCIADO->isEnabled(), c.km);
+            EXPECT_EQ(ed.B_Grava->isEnabled(), c.save);
+            EXPECT_EQ(ed.inserindo, c.receipt == 7002);
+        });
+        EXPECT_EQ(F_FechamentoFreteDetalheItem, nullptr) << "the editor is released when it closes";
+        EXPECT_EQ(Record()->State(), dsBrowse) << "closing without saving cancels the editing";
+        CloseList();
+    }
+}
+
+TEST_F(EditorWindow, TheGridsDoubleClickAndModificaOpenTheCurrentReceiptToo) {
+    OpenReceipts(1001);
+    Goto(7003);
+    int opened = 0;
+    const auto drive = [&](QDialog&) {
+        ++opened;
+        EXPECT_EQ(Num("id_recebimento_gado"), 7003);
+        F_FechamentoFreteDetalheItem->done(mrCancel);
+    };
+    ui.OnModal(drive);
+    emit details->DBGrid2->dblClick();
+    ui.OnModal(drive);
+    ShowActive(details);
+    FocusOn(details->DBGrid2);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(opened, 2);
+}
+
+// The opening defaults: negotiated km from the receipt's km, else the farm's distances; head
+// count from the received head.
+struct DefaultCase {
+    const char* what;
+    int receipt;
+    double km, kmTerra, kmTotal, cabecas;
+};
+const DefaultCase kDefaults[] = {
+    {"no carrier: the weighing's 135 km on asphalt", 7002, 135, 0, 135, 12},
+    {"its own 140 km on asphalt", 7003, 140, 0, 140, 25},
+    {"negotiated km kept", 7001, 120, 15, 135, 18},
+};
+
+TEST_F(EditorWindow, OpeningWritesTheDefaultKmAndHeadCount) {
+    OpenReceipts(1001);
+    for (const DefaultCase& c : kDefaults) {
+        SCOPED_TRACE(c.what);
+        Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
+            EXPECT_EQ(Num("km_negociado"), c.km);
+            EXPECT_EQ(Num("km_negociado_terra"), c.kmTerra);
+            EXPECT_EQ(Num("km_negociado_total"), c.kmTotal);
+            EXPECT_EQ(Num("cabecas_negociada"), c.cabecas);
+            EXPECT_EQ(ed.kmNegociado, c.km);
+            EXPECT_EQ(ed.KmNegociadoTerra, c.kmTerra);
+        });
+    }
+}
+
+TEST_F(EditorWindow, AClosedOrdersReceiptShowsItsOwnValuesWithEveryFieldDisabled) {
+    OpenReceipts(1004);
+    Edit(7008, [&](TF_FechamentoFreteDetalheItem& ed) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 ed.B_Grava, ed.DBEdit1, ed.b_transportadora, ed.DBEdit6, ed.b_frota, ed.DBEdit4, ed.DBEdit8,
+                 ed.EdtKM_NEGOCIADO, ed.EdtKM_NEGOCIADO_TERRA, ed.DBEdit3, ed.DBEdit7, ed.DBEdit9, ed.DBEdit10,
+                 ed.edtValorPedagioKM, ed.DBEdit11, ed.DBEdit12, ed.edtValorPedagioSetor, ed.AdrockDBDateTimeEdit1,
+                 ed.cxDBDateEdit1, ed.AdrockDBDateTimeEdit2, ed.check_recebimento, ed.DBLookupComboBox1, ed.DBEdit13}) {
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(Ctl::Color(ed.DBEdit1), clBtnFace);
+        EXPECT_EQ(Num("valor_saida"), 120) << "the receipt's own exit value, not another receipt's";
+        EXPECT_EQ(Num("valor_frete"), 920);
+        EXPECT_EQ(ed.txtValorSaida->text().toStdString(), "120,00");
+    });
+    EXPECT_EQ(ui.Shown().size(), 0u) << "nothing to ask about";
+}
+
+TEST_F(EditorWindow, AReadOnlyUserCannotSaveNorSearch) {
+    OpenReceipts(1001, "LUCIA", "lucia");
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_FALSE(ed.B_Grava->isEnabled());
+        EXPECT_FALSE(ed.b_transportadora->isEnabled());
+        EXPECT_FALSE(ed.b_frota->isEnabled());
+        EXPECT_TRUE(ed.B_Sair->isEnabled());
+    });
+}
+
+TEST_F(EditorWindow, SavingStoresTheReceiptClosesAndReloadsTheReceipts) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        TypeInto(ed.DBEdit13, QStringLiteral("Frete conferido"));
+        ed.B_Grava->click();
+        EXPECT_FALSE(ed.isVisible());
+    });
+    EXPECT_EQ(Stored(7001, "observacao2"), "Frete conferido");
+    EXPECT_EQ(Record()->State(), dsBrowse);
+    EXPECT_EQ(Record()->RecordCount(), 3) << "the receipts are loaded again";
+    Goto(7001);
+    EXPECT_EQ(Text("observacao2"), "Frete conferido");
+}
+
+TEST_F(EditorWindow, AFailedSaveKeepsTheEditorOpenWithTheReceiptInEditing) {
+    db.exec("create function talix_pec.recusa() returns trigger language plpgsql as "
+            "$$ begin raise exception 'Recebimento bloqueado'; end $$;"
+            "create trigger recusa before update on talix_pec.recebimento_gado "
+            "for each row execute function talix_pec.recusa()");
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        TypeInto(ed.DBEdit13, QStringLiteral("Frete conferido"));
+        QString erro;
+        ui.OnModal([&](QDialog& window) {
+            auto* janela = qobject_cast<TF_Erro*>(&window);
+            ASSERT_NE(janela, nullptr) << "the error window";
+            erro = janela->Memo1->toPlainText();
+            QTest::mouseClick(janela->SpeedButton1, Qt::LeftButton);
+        });
+        ed.B_Grava->click();
+        EXPECT_EQ(erro.toStdString(), "Recebimento bloqueado");
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_EQ(Record()->State(), dsEdit);
+        EXPECT_EQ(Text("observacao2"), "Frete conferido") << "what the user typed stays";
+    });
+    EXPECT_EQ(Stored(7001, "observacao2"), "");
+}
+
+TEST_F(EditorWindow, OpeningAndLeavingWithoutTypingAsksNothing) {
+    struct Case {
+        int order, receipt;
+    };
+    for (const Case& c : {Case{1004, 7008}}) {
+        SCOPED_TRACE(c.receipt);
+        OpenReceipts(c.order);
+        const size_t before = ui.Shown().size();
+        Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
+            Press(Qt::Key_Escape);
+            EXPECT_FALSE(ed.isVisible());
+        });
+        EXPECT_EQ(ShownSince(before), std::vector<std::string>{});
+        CloseList();
+    }
+}
