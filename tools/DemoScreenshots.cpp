@@ -1,6 +1,6 @@
 // Renders the freight closing windows on a live database to PNG files, for the README and for
-// review: the list of today's orders, the list with closed orders in red, and the receipts of
-// an order. Usage: talix_demo_screenshots <output folder> [conninfo]
+// review: the list of today's orders, the list with closed orders in red, the receipts of an
+// order, and the freight item editor on a receipt of each pricing mode. Usage: talix_demo_screenshots <output folder> [conninfo]
 // The connection comes from the conninfo or the PG* environment (the demo user's password
 // included); the session company is 1.
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "HostSession.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "plugin/Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"
@@ -27,6 +28,26 @@ bool Save(QWidget* window, const QDir& out, const QString& name) {
     if (!window->grab().save(path, "PNG")) return false;
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// Opens the receipt of the order in the item editor as a clerk would, saves its picture and
+// closes it without saving.
+bool SaveEditor(TF_FechamentoFrete* list, int order, int receipt, const QDir& out, const QString& name) {
+    list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)));
+    F_FechamentoFreteDetalhe->show();
+    bool ok = F_FechamentoFreteDetalhe->Q_Recebimento->Locate("id_recebimento_gado", Variant(double(receipt)));
+    TDialogScript script;
+    script.OnUnscripted = [&](const QString& what) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(what));
+        ok = false;
+    };
+    script.OnModal([&](QDialog& window) {
+        ok &= Save(&window, out, name);
+        window.done(mrCancel);
+    });
+    F_FechamentoFreteDetalhe->b_altera->Click();
+    F_FechamentoFreteDetalhe->hide();
+    return ok && script.AllUsed();
 }
 
 }  // namespace
@@ -65,6 +86,22 @@ int main(int argc, char** argv) {
             F_FechamentoFreteDetalhe->PageControl2->setCurrentIndex(1);
             ok &= Save(F_FechamentoFreteDetalhe, out, "F_FechamentoFreteDetalhe_ultimas_compras");
             F_FechamentoFreteDetalhe->hide();
+            F_FechamentoFreteDetalhe->PageControl2->setCurrentIndex(0);
+
+            const struct {
+                int order, receipt;
+                const char* name;
+            } editors[] = {
+                {1001, 7001, "F_FechamentoFreteDetalheItem_km"},
+                {1003, 7006, "F_FechamentoFreteDetalheItem_combinado"},
+                {1002, 7005, "F_FechamentoFreteDetalheItem_setor"},
+                {1001, 7002, "F_FechamentoFreteDetalheItem_sem_transportadora"},
+                {1003, 7007, "F_FechamentoFreteDetalheItem_vinculado"},
+                {1004, 7008, "F_FechamentoFreteDetalheItem_fechado"},
+            };
+            for (const auto& e : editors) {
+                ok &= SaveEditor(list.get(), e.order, e.receipt, out, QString::fromLatin1(e.name));
+            }
         }
         F_FechamentoFrete = nullptr;
         LibExit();

@@ -191,7 +191,8 @@ create table talix_pec.pesagem_gado (
 create table talix_pec.recebimento_gado (
     id_recebimento_gado            integer primary key,
     id_ordem_compra_gado           integer not null constraint fk_recebimento_gado_ordem references talix_pec.ordem_compra_gado,
-    id_recebimento_gado_principal  integer constraint fk_recebimento_gado_principal references talix_pec.recebimento_gado,
+    id_recebimento_gado_principal  integer constraint fk_recebimento_gado_principal references talix_pec.recebimento_gado
+                                   constraint ck_recebimento_gado_principal check (id_recebimento_gado_principal <> id_recebimento_gado),
     id_entidade_proprietario       integer not null constraint fk_recebimento_gado_proprietario references talix_ven.entidade,
     id_pesagem_gado                integer constraint fk_recebimento_gado_pesagem references talix_pec.pesagem_gado,
     id_propriedade_rural           integer constraint fk_recebimento_gado_propriedade references talix_pec.propriedade_rural,

@@ -3,6 +3,7 @@ insert into talix.mensagem_restricao (nome_restricao, mensagem) values
     ('recebimento_gado_pkey',               'Já existe um recebimento com este número.'),
     ('fk_recebimento_gado_ordem',           'A ordem de compra informada não está cadastrada.'),
     ('fk_recebimento_gado_principal',       'O recebimento principal informado não está cadastrado.'),
+    ('ck_recebimento_gado_principal',       'Um recebimento não pode ser o seu próprio recebimento principal.'),
     ('fk_recebimento_gado_transportadora',  'A transportadora informada não está cadastrada.'),
     ('fk_recebimento_gado_tipo_frota',      'O tipo de frota informado não está cadastrado.'),
     ('fk_recebimento_gado_pesagem',         'A pesagem informada não está cadastrada.'),

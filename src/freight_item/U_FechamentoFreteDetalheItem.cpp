@@ -175,6 +175,8 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     resize(635, 748);
     B_Novo->setFixedWidth(1);
     B_Novo->setVisible(false);
+    // the receipt record stores no new rows, so Insert starts none here
+    Novo1->SetEnabled(false);
 
     TDataSource* registro = Detalhe() ? Detalhe()->DS_Recebimento : nullptr;
 

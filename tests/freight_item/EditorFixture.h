@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 
+#include "errors/U_Erro.h"
 #include "freight/FreightSession.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
@@ -61,6 +62,18 @@ protected:
             Type(text);
         }
         Press(Qt::Key_Tab);
+    }
+    // Runs Action, which must show the error window; clicks its OK and returns its text.
+    QString ErrorShownBy(const std::function<void()>& Action) {
+        QString text;
+        ui.OnModal([&](QDialog& window) {
+            auto* erro = qobject_cast<TF_Erro*>(&window);
+            ASSERT_NE(erro, nullptr) << "the error window";
+            text = erro->Memo1->toPlainText();
+            QTest::mouseClick(erro->SpeedButton1, Qt::LeftButton);
+        });
+        Action();
+        return text;
     }
     // The texts of the boxes shown so far, from the first after `from`.
     std::vector<std::string> ShownSince(size_t from) const {

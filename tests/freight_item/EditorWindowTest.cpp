@@ -3,8 +3,9 @@
 // read-only user, saving with reload and a failed save.
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include "EditorFixture.h"
-#include "errors/U_Erro.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
 
@@ -157,14 +158,7 @@ TEST_F(EditorWindow, AFailedSaveKeepsTheEditorOpenWithTheReceiptInEditing) {
     OpenReceipts(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit13, QStringLiteral("Frete conferido"));
-        QString erro;
-        ui.OnModal([&](QDialog& window) {
-            auto* janela = qobject_cast<TF_Erro*>(&window);
-            ASSERT_NE(janela, nullptr) << "the error window";
-            erro = janela->Memo1->toPlainText();
-            QTest::mouseClick(janela->SpeedButton1, Qt::LeftButton);
-        });
-        ed.B_Grava->click();
+        const QString erro = ErrorShownBy([&] { ed.B_Grava->click(); });
         EXPECT_EQ(erro.toStdString(), "Recebimento bloqueado");
         EXPECT_TRUE(ed.isVisible());
         EXPECT_EQ(Record()->State(), dsEdit);
@@ -188,4 +182,28 @@ TEST_F(EditorWindow, OpeningAndLeavingWithoutTypingAsksNothing) {
         EXPECT_EQ(ShownSince(before), std::vector<std::string>{});
         CloseList();
     }
+}
+
+TEST_F(EditorWindow, TheServerRefusesAReceiptAsItsOwnPrincipal) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        Record()->FieldByName("id_recebimento_gado_principal")->SetAsFloat(7001);
+        const QString erro = ErrorShownBy([&] { ed.B_Grava->click(); });
+        EXPECT_EQ(erro.toStdString(), "Um recebimento não pode ser o seu próprio recebimento principal.");
+        EXPECT_TRUE(ed.isVisible());
+    });
+    EXPECT_EQ(Stored(7001, "id_recebimento_gado_principal"), "");
+}
+
+TEST_F(EditorWindow, TheWindowIsKeptOnItsScreenWithThirtyPixelsFreeBelow) {
+    OpenReceipts(1001);
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        const QRect tela = ed.screen()->geometry();
+        ed.move(-40, tela.height());
+        ed.AjustaTela();
+        EXPECT_EQ(ed.pos(), QPoint(0, tela.height() - ed.height() - 30));
+        ed.move(tela.width(), -10);
+        ed.AjustaTela();
+        EXPECT_EQ(ed.pos(), QPoint(tela.width() - ed.width(), 0));
+    });
 }
