@@ -38,7 +38,13 @@ const std::vector<std::string>& SelectLines() {
         "r.valor_frete_asfalto,",
         "r.valor_frete_terra,",
         "r.valor_saida,",
-        "cast(0 as numeric) valor_frete_setor,",  // a working value with decimals, not an integer 0
+        // the sector value the receipt was saved with, so that pricing it again changes nothing
+        // while the tables are unchanged; with decimals, never an integer 0
+        "CASE WHEN coalesce(c.combinado,0) <> 1 AND coalesce(c.tipo_tabela_preco_gado,0) <> 0",
+        "AND r.id_recebimento_gado_principal IS NULL",
+        "THEN coalesce(r.valor_frete,0) - coalesce(r.valor_pedagio,0) - coalesce(r.valor_adicional_frete,0)",
+        "+ coalesce(r.valor_desconto_frete,0)",
+        "ELSE cast(0 as numeric) END valor_frete_setor,",
         "r.ctrc,",
         "c.combinado,",
         "c.tipo_tabela_preco_gado,",

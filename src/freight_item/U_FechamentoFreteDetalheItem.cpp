@@ -808,6 +808,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
             nId_Preco_Frete_Km = q.FieldByName("id_preco_frete_km")->AsFloat();
             nId_Preco_Frete_Coleta = q.FieldByName("id_preco_frete_coleta")->AsFloat();
             nGera_CTRC = q.FieldByName("gera_ctrc")->AsInteger();
+            calculoLido_ = true;
             Escreve("id_preco_frete_km", nId_Preco_Frete_Km);
             Escreve("tipo_tabela_preco_gado", nTipo_Tabela_Preco_Gado);
             Escreve("id_preco_frete_coleta", nId_Preco_Frete_Coleta);
@@ -1059,7 +1060,8 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
         EscreveValor("VALOR_DESCONTO_FRETE", 0);
         EscreveValor("VALOR_FRETE_SETOR", 0);
         EscreveValor("VALOR_FRETE", 0);
-        EdtKM_NEGOCIADO_TERRAExit(EdtKM_NEGOCIADO_TERRA);
+        // without the carrier's tables every part would be refused; the opening prices them after its carrier step
+        if (calculoLido_) EdtKM_NEGOCIADO_TERRAExit(EdtKM_NEGOCIADO_TERRA);
     } else {
         Ctl::Disable(DBLookupComboBox1);
         Edita();

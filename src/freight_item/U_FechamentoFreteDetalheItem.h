@@ -188,5 +188,6 @@ private:
     void MarcaVinculo(bool Marcado);
 
     bool abrindo_ = false;  // the opening sequence prices the km
+    bool calculoLido_ = false;  // the carrier step has loaded the carrier's freight calculation
 };
 extern TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem;

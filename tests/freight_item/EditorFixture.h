@@ -55,6 +55,7 @@ protected:
     // Enters the field, replaces its text as a user types, and leaves it with Tab.
     static void TypeInto(QLineEdit* field, const QString& text) {
         FocusOn(field);
+        ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString() << " takes no typing";
         field->selectAll();
         if (text.isEmpty()) {
             Press(Qt::Key_Delete);

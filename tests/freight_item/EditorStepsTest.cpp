@@ -193,7 +193,10 @@ TEST_F(EditorSteps, TheFleetTypeMustBeVisibleToPurchasing) {
         EXPECT_EQ(ui.Last().Text.toStdString(), "Tipo de Frota não cadastrado!");
         EXPECT_EQ(ui.Last().Kind, mtWarning);
         EXPECT_EQ(QApplication::focusWidget(), ed.DBEdit6);
+        ui.Answer(mrOk);
         TypeInto(ed.DBEdit6, QStringLiteral("5"));
+        EXPECT_EQ(ui.Last().Text.toStdString(), "Cálculo de frete ou Tabela de preço de Km não configurados!")
+            << "the toco has no price in the carrier's band";
         EXPECT_EQ(Text("descricao_frota"), "Toco");
         EXPECT_EQ(Num("capacidade_frota"), 0) << "a fleet type without capacity";
     });
@@ -285,5 +288,94 @@ TEST_F(EditorSteps, ATollTypedForASectorTableWithoutTollIsKeptWhenTheReceiptIsOp
     Edit(7012, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_TRUE(ed.PnlSetor->isVisible());
         EXPECT_EQ(Num("valor_pedagio"), 30) << "the toll the clerk typed";
+        EXPECT_TRUE(ed.edtValorPedagioSetor->isVisible()) << "typed by hand";
+        EXPECT_FALSE(ed.txtValorPedagioSetor->isVisible());
+        EXPECT_EQ(Num("valor_frete"), 1750 + 30);
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(ed.isVisible());
+        EXPECT_TRUE(ui.Shown().empty()) << "opened and left without typing: nothing to ask";
+    });
+}
+
+TEST_F(EditorSteps, ASectorTableWithATollShowsItAndReplacesATypedOne) {
+    OpenReceipts(1002);
+    Edit(7005, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_EQ(Num("valor_frete_setor"), 1500);
+        EXPECT_EQ(Num("valor_pedagio"), 35);
+        EXPECT_FALSE(ed.edtValorPedagioSetor->isVisible());
+        EXPECT_TRUE(ed.txtValorPedagioSetor->isVisible()) << "fixed by the table";
+        EXPECT_EQ(Num("valor_frete"), 1535);
+        TypeInto(ed.DBEdit11, QStringLiteral("100"));
+        EXPECT_EQ(Num("valor_frete"), 1635);
+        TypeInto(ed.DBEdit12, QStringLiteral("35"));
+        EXPECT_EQ(Num("valor_frete"), 1600);
+    });
+}
+
+// A per-km receipt typed field by field; after each field the parts and the total it sets.
+TEST_F(EditorSteps, APerKmReceiptTypedFromCarrierToDiscount) {
+    OpenReceipts(1001, "CARLOS", "carlos");
+    Edit(7002, [&](TF_FechamentoFreteDetalheItem& ed) {
+        ASSERT_EQ(Num("km_negociado"), 135) << "the weighing's km, all on asphalt";
+        TypeInto(ed.DBEdit1, QStringLiteral("1"));
+        EXPECT_EQ(Text("razao_social_transportadora"), "Transportes Rodoboi Ltda.");
+        EXPECT_TRUE(ed.PnlKM->isVisible());
+        EXPECT_EQ(ed.height(), 613);
+        TypeInto(ed.DBEdit6, QStringLiteral("1"));
+        EXPECT_EQ(Text("descricao_frota"), "Truck boiadeiro");
+        EXPECT_DOUBLE_EQ(Num("valor_frete_asfalto"), 135 * 4.50);
+        EXPECT_DOUBLE_EQ(Num("valor_saida"), 180);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 135 * 4.50 + 180);
+        TypeInto(ed.DBEdit4, QStringLiteral("000777"));
+        TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("120"));
+        EXPECT_DOUBLE_EQ(Num("km_negociado_total"), 120);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 120 * 4.50 + 180);
+        TypeInto(ed.EdtKM_NEGOCIADO_TERRA, QStringLiteral("15"));
+        EXPECT_DOUBLE_EQ(Num("km_negociado_total"), 135);
+        EXPECT_DOUBLE_EQ(Num("valor_frete_terra"), 15 * 6.20);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 813);
+        TypeInto(ed.edtValorPedagioKM, QStringLiteral("12,5"));
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 825.5);
+        TypeInto(ed.DBEdit7, QStringLiteral("50"));
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 875.5);
+        TypeInto(ed.DBEdit10, QStringLiteral("25,5"));
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 850);
+        EXPECT_EQ(ed.DBEdit3->text().toStdString(), "850,00");
+        EXPECT_TRUE(ui.Shown().empty());
+    });
+}
+
+// Where bands meet at 100 km: the asphalt step prices only its part in the new band; the dirt
+// part and the exit value follow when the dirt km is left.
+TEST_F(EditorSteps, CrossingABandLimitRepricesTheDirtPartOnlyWhenItsFieldIsLeft) {
+    OpenReceipts(1001, "CARLOS", "carlos");
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("85"));
+        EXPECT_DOUBLE_EQ(Num("valor_frete_asfalto"), 800) << "band I: a fixed value";
+        EXPECT_DOUBLE_EQ(Num("valor_frete_terra"), 93) << "still the old band";
+        EXPECT_DOUBLE_EQ(Num("valor_saida"), 180);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 800 + 93 + 180);
+        FocusOn(ed.EdtKM_NEGOCIADO_TERRA);
+        Press(Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(Num("valor_frete_terra"), 950);
+        EXPECT_DOUBLE_EQ(Num("valor_saida"), 120);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 800 + 950 + 120);
+    });
+}
+
+TEST_F(EditorSteps, ACombinedReceiptKeepsItsAgreedValueUntilAKmFieldIsLeft) {
+    OpenReceipts(1003, "CARLOS", "carlos");
+    Edit(7006, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 3500) << "opening keeps the value agreed with the carrier";
+        TypeInto(ed.DBEdit3, QStringLiteral("3600"));
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 3600) << "the freight value is typed";
+        EXPECT_FALSE(ed.DBEdit7->isEnabled()) << "no additional value, discount, toll or head count to type";
+        EXPECT_FALSE(ed.DBEdit9->isEnabled());
+        ed.DBEdit10Exit(ed.DBEdit10);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 3600) << "their steps set no total in combined mode";
+        FocusOn(ed.EdtKM_NEGOCIADO);
+        Press(Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(Num("valor_frete_asfalto"), 1120);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 1120 + 665.5) << "leaving a km field sets the per-km total";
     });
 }

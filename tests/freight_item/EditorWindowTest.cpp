@@ -171,7 +171,7 @@ TEST_F(EditorWindow, OpeningAndLeavingWithoutTypingAsksNothing) {
     struct Case {
         int order, receipt;
     };
-    for (const Case& c : {Case{1004, 7008}}) {
+    for (const Case& c : {Case{1001, 7001}, Case{1003, 7006}, Case{1002, 7005}, Case{1004, 7008}}) {
         SCOPED_TRACE(c.receipt);
         OpenReceipts(c.order);
         const size_t before = ui.Shown().size();
