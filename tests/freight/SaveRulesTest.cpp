@@ -242,9 +242,10 @@ const SaveCase kSaves[] = {
     {"linked_receipt_is_stored_with_freight_0", "ANA", 7007, nullptr,
      {{"DBEdit4", "CT-9"}, {"DBEdit8", "A"}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {}, nullptr,
      {{"valor_frete", "0"}, {"ctrc", "CT-9"}}},
-    {"no_fleet_type_is_refused_at_the_fleet_type_field", "ANA", 7001, nullptr,
+    // a sector receipt: a per-km one refuses the empty fleet type already when the field is left
+    {"no_fleet_type_is_refused_at_the_fleet_type_field", "ANA", 7005, nullptr,
      {{"DBEdit6", ""}}, nullptr, nullptr, kSemTipoFrota, mtWarning, "DBEdit6",
-     {}, {{"DBEdit6", "2"}}, nullptr, {{"codigo_tipo_frota", "2"}}},
+     {}, {{"DBEdit6", "1"}}, nullptr, {{"codigo_tipo_frota", "1"}}},
     {"supervisor_changing_only_the_dirt_km_justifies_it", "CARLOS", 7001, nullptr,
      {{"EdtKM_NEGOCIADO_TERRA", "20"}}, nullptr, "Desvio pela ponte nova", nullptr, mtCustom, nullptr, {}, {}, nullptr,
      {{"km_negociado_terra", "20"}, {"km_negociado", "120"}, {"justificativa_km_negociado", "Desvio pela ponte nova"},

@@ -121,7 +121,9 @@ TEST_F(EditorSteps, LeavingTheCarrierFieldChecksTheCarrierAndItsTables) {
             if (message) ui.Answer(mrOk);
             TypeInto(ed.DBEdit1, QString::fromUtf8(c.typed));
             ASSERT_EQ(ShownSince(before), message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-            if (message) EXPECT_EQ(ui.Last().Kind, c.kind);
+            if (message) {
+                EXPECT_EQ(ui.Last().Kind, c.kind);
+            }
             EXPECT_EQ(Text("sequencial_transportadora"), c.carrierAfter);
             EXPECT_EQ(Text("razao_social_transportadora"), c.nameAfter);
             EXPECT_TRUE(ed.PnlKM->isVisible()) << "the panels stay as they were";
