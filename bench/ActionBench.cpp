@@ -319,13 +319,35 @@ private:
             TField* km = editor.MainTable->FieldByName("KM_NEGOCIADO_TERRA");
             const double base = km->AsFloat();
             int i = 0;
-            Measure("4  dirt km left with a changed value", reps_,
-                    [&editor] { Guarded([&editor] { editor.EdtKM_NEGOCIADO_TERRAExit(editor.EdtKM_NEGOCIADO_TERRA); }); },
-                    [&] {
-                        editor.EdtKM_NEGOCIADO_TERRAEnter(editor.EdtKM_NEGOCIADO_TERRA);
-                        km->SetAsFloat(base + 1 + (i++ % 2));
-                    });
+            const auto change = [&] {
+                editor.EdtKM_NEGOCIADO_TERRAEnter(editor.EdtKM_NEGOCIADO_TERRA);
+                km->SetAsFloat(base + 1 + (i++ % 2));
+            };
+            Result& step = Measure("4  dirt km left with a changed value", reps_, [&editor] {
+                Guarded([&editor] { editor.EdtKM_NEGOCIADO_TERRAExit(editor.EdtKM_NEGOCIADO_TERRA); });
+            }, change);
+            if (step.statements > 0) return;
+            // A step that runs no statement yet: its three pricing calls, as the step makes them.
+            results_.pop_back();
+            editor.nId_Preco_Frete_Km = editor.MainTable->FieldByName("id_preco_frete_km")->AsFloat();
+            Result& pricing = Measure("4  dirt km step's pricing calls", reps_, [this, &editor] {
+                Guarded([this, &editor] { PriceDirtKmStep(editor); });
+            }, change);
+            pricing.note = "the step itself runs no statement yet";
         });
+    }
+
+    void PriceDirtKmStep(TF_FechamentoFreteDetalheItem& editor) const {
+        TQuery* r = editor.MainTable;
+        const auto f = [r](const char* name) { return r->FieldByName(name)->AsFloat(); };
+        r->FieldByName("Valor_Frete_Asfalto")->SetAsFloat(editor.Valor_Frete_Asfalto(
+            case_.order, f("Id_Recebimento_Gado"), f("Id_Pesagem_Gado"), f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km,
+            f("Km_Negociado"), f("quantidade_bovino"), f("cabecas_negociada"), f("Km_Negociado_Terra")));
+        r->FieldByName("Valor_Frete_Terra")->SetAsFloat(editor.Valor_Frete_Terra(
+            case_.order, f("Id_Recebimento_Gado"), f("Id_Pesagem_Gado"), f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km,
+            f("Km_Negociado_Terra"), f("quantidade_bovino"), f("cabecas_negociada"), f("Km_Negociado")));
+        r->FieldByName("Valor_Saida")->SetAsFloat(editor.Valor_Saida_Frete(
+            f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km, f("Km_Negociado_Terra"), f("Km_Negociado")));
     }
 
     void SaveReceipt() {
