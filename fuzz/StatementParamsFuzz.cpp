@@ -21,6 +21,7 @@ std::vector<std::string> ReferenceNames(const std::string& s) {
     enum class State { Code, Literal, Identifier, LineComment, BlockComment, Dollar };
     State state = State::Code;
     bool escapes = false;
+    size_t parameterEnd = std::string::npos;  // where the last parameter's name ended
     int depth = 0;
     std::string tag;
     std::vector<std::string> names;
@@ -37,7 +38,8 @@ std::vector<std::string> ReferenceNames(const std::string& s) {
                 state = State::BlockComment, depth = 1, ++i;
             } else if (c == '\'') {
                 state = State::Literal;
-                escapes = (prev == 'e' || prev == 'E') && (i < 2 || !WordChar(s[i - 2]));
+                // A parameter named E is no E prefix: the server sees "$n'".
+                escapes = (prev == 'e' || prev == 'E') && (i < 2 || !WordChar(s[i - 2])) && parameterEnd != i;
             } else if (c == '"') {
                 state = State::Identifier;
             } else if (c == '$' && (i == 0 || !WordChar(prev))) {
@@ -54,6 +56,7 @@ std::vector<std::string> ReferenceNames(const std::string& s) {
                 bool known = false;
                 for (const std::string& k : names) known = known || SameText(k, name);
                 if (!known) names.push_back(name);
+                parameterEnd = j;
                 i = j - 1;
             }
             break;

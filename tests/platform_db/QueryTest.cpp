@@ -78,6 +78,21 @@ TEST_F(QueryTest, DatesReadTheSameUnderTheDayFirstDateStyle) {
     EXPECT_EQ(q.FieldByName("d")->AsDateTime(), EncodeDate(2024, 3, 5));
 }
 
+// Before 30/12/1899 the day counts down while the time of day still counts forward from midnight.
+TEST_F(QueryTest, DatesAndTimesBefore1899TravelBothWays) {
+    for (const char* text : {"01/01/1800 10:00:00", "29/12/1899 06:00:00", "30/12/1899 06:00:00", "05/03/2024 13:04:05"}) {
+        TQuery q("Data_Base");
+        q.SQL().Add("select to_char(:d, 'DD/MM/YYYY HH24:MI:SS') as enviado, :d as ida_e_volta,");
+        q.SQL().Add("       to_timestamp(:texto, 'DD/MM/YYYY HH24:MI:SS')::timestamp as lido");
+        q.ParamByName("d").SetAsDateTime(StrToDateTime(text));
+        q.ParamByName("texto").SetAsString(text);
+        q.Open();
+        EXPECT_EQ(q.FieldByName("enviado")->AsString(), text) << "sent";
+        EXPECT_EQ(DateTimeToStr(q.FieldByName("ida_e_volta")->AsDateTime()), text) << "sent and read back";
+        EXPECT_EQ(DateTimeToStr(q.FieldByName("lido")->AsDateTime()), text) << "read";
+    }
+}
+
 TEST_F(QueryTest, FieldsAreFoundWithoutRegardToCaseAndAMissingOneIsNamed) {
     CreateReceipts();
     TQuery q("Data_Base");

@@ -31,6 +31,9 @@ const ParseCase kCases[] = {
     {"select fee'\\' , :p", "select fee'\\' , $1", {"p"}},
     {"select e'\\' :no' , :p", "select e'\\' :no' , $1", {"p"}},
     {"select (E'\\\\'), :p", "select (E'\\\\'), $1", {"p"}},
+    {"select :E'\\' :p", "select $1'\\' $2", {"E", "p"}},
+    {"select x:::e'\\' :p", "select x::$1'\\' $2", {"e", "p"}},
+    {"select x::E'\\' :no'", "select x::E'\\' :no'", {}},
     // Block comments nest.
     {"select /* a /* b */ :no */ :p", "select /* a /* b */ :no */ $1", {"p"}},
     {"select /**/ :p /* /**/ */", "select /**/ $1 /* /**/ */", {"p"}},

@@ -31,6 +31,15 @@ bool IsNameChar(char c) {
 // The server reads $ inside a word as part of it (a$b), so no parameter or dollar quote starts after it.
 bool IsWordChar(char c) { return IsNameChar(c) || c == '$'; }
 
+// Whether the colon at position at starts a parameter, as the scan below reads it: a name follows,
+// no word stands just before it, and it is not the second of a "::" cast (colons pair from the left).
+bool StartsParameter(const std::string& sql, size_t at) {
+    if (sql[at] != ':' || at + 1 >= sql.size() || !IsNameChar(sql[at + 1])) return false;
+    size_t first = at;
+    while (first > 0 && sql[first - 1] == ':') --first;
+    return (at - first) % 2 == 0 && (at == 0 || !IsWordChar(sql[at - 1]));
+}
+
 }  // namespace
 
 void TParam::SetAsFloat(double value) {
@@ -136,9 +145,10 @@ size_t SkipQuotedOrComment(const std::string& sql, size_t i) {
     if (i >= n) return i;
     const char c = sql[i];
     if (c == '\'' || c == '"') {
-        // Only a lone E before the quote makes an E'...' string, whose backslash escapes.
+        // Only a lone E before the quote makes an E'...' string, whose backslash escapes; a
+        // parameter named E (":E'") does not, as the server then reads "$n'".
         const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
-                             (i == 1 || !IsWordChar(sql[i - 2]));
+                             (i == 1 || (!IsWordChar(sql[i - 2]) && !StartsParameter(sql, i - 2)));
         for (size_t j = i + 1; j < n; ++j) {
             if (escapes && sql[j] == '\\') {
                 ++j;
