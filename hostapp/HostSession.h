@@ -19,6 +19,7 @@ struct HostOptions {
     int language = 1;
     int company = 1;
     bool modeless = false;
+    bool closeWhenDrawn = false;  // scripted checks: draw each window once, then close it
     std::string library;
 };
 

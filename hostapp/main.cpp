@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
+#include <QWidget>
 
 #include "HostSession.h"
 #include "plugin/EntryPoints.h"
@@ -31,7 +33,9 @@ struct Library {
     }
 };
 
-host::HostOptions ParseOptions(QApplication& app) {
+// Read under an application object without windows, so that --help and a wrong option are
+// answered where there is no display.
+host::HostOptions ParseOptions(QCoreApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Opens \"Fechamento de Fretes de Compra de Matéria-Prima\" as the Talix host does: connects to\n"
@@ -46,7 +50,9 @@ host::HostOptions ParseOptions(QApplication& app) {
     QCommandLineOption modeless("modeless", "Open the window without waiting for it (no clock test).");
     QCommandLineOption library("library", "Path of the plug-in library.", "path",
                                QDir(app.applicationDirPath()).filePath("../lib/libtalix_fechamento_frete.so"));
-    parser.addOptions({language, company, modeless, library});
+    QCommandLineOption closeWhenDrawn("close-when-drawn",
+                                      "Draw every window once, name it on the output and close it (scripted checks).");
+    parser.addOptions({language, company, modeless, library, closeWhenDrawn});
     parser.process(app);
 
     host::HostOptions options;
@@ -57,16 +63,59 @@ host::HostOptions ParseOptions(QApplication& app) {
     options.company = parser.value(company).toInt(&ok);
     if (!ok) throw host::HostError("--company must be a whole number");
     options.modeless = parser.isSet(modeless);
+    options.closeWhenDrawn = parser.isSet(closeWhenDrawn);
     options.library = parser.value(library).toStdString();
     return options;
+}
+
+bool AnyWindowVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) return true;
+    return false;
+}
+
+// Ends the event loop of a modeless list once the last window is hidden or closed: the library
+// only hides its list when the user closes it.
+class LastWindowWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            QMetaObject::invokeMethod(qApp, [] { if (!AnyWindowVisible()) QCoreApplication::quit(); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// Draws each visible window completely, as a screen would, names it and closes it.
+void CloseWhenDrawn() {
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            bool closed = false;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible()) continue;
+                w->grab();
+                std::printf("drawn and closed: %s\n", qPrintable(w->objectName()));
+                std::fflush(stdout);
+                w->close();
+                closed = true;
+            }
+            if (!closed) CloseWhenDrawn();  // the window is not on screen yet
+        },
+        Qt::QueuedConnection);
+}
+
+host::HostOptions ReadOptions(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return ParseOptions(app);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     try {
-        const host::HostOptions options = ParseOptions(app);
+        const host::HostOptions options = ReadOptions(argc, argv);
+        QApplication app(argc, argv);
         host::HostSession session(options.conninfo);
         session.SelectCompany(options.company);
         session.WriteSessionRows(options.language, options.company);
@@ -77,8 +126,16 @@ int main(int argc, char** argv) {
             auto libExit = plugin.Find<LibExitProc>("LibExit");
 
             dbSync(nullptr, session.Handle(), nullptr);
+            // A modal list runs an event loop of its own inside the call; a modeless one waits for ours.
+            if (options.closeWhenDrawn && !options.modeless) CloseWhenDrawn();
             open(nullptr, options.modeless ? 0 : 1);
-            if (options.modeless) app.exec();  // the window lives on until the user closes it
+            if (options.modeless && AnyWindowVisible()) {
+                if (options.closeWhenDrawn) CloseWhenDrawn();
+                LastWindowWatch watch;
+                app.installEventFilter(&watch);
+                app.exec();  // until the user closes the list
+                app.removeEventFilter(&watch);
+            }
             libExit();
         }  // unloads the plug-in while the connection is still open
         return 0;

@@ -2,9 +2,10 @@
 -- inconsistencies of a failed on-line accounting. A session sees, changes and deletes only its own rows.
 
 -- The identity of this backend: its process id and start time (a process id alone is reused).
--- The epoch keeps the text independent of the session's date style.
+-- The epoch keeps the text independent of the session's date style. Parallel restricted: a
+-- parallel worker has a process id of its own, and would see no row of its leader's session.
 create function talix.sessao_atual() returns varchar
-language sql stable parallel safe
+language sql stable parallel restricted
 as $$
     select pg_backend_pid()::text || '@' || extract(epoch from a.backend_start)::text
       from pg_catalog.pg_stat_activity a

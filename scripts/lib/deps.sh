@@ -6,7 +6,7 @@ TALIX_PACKAGES=(
     qt6-base-dev
     libpq-dev postgresql-15
     libgtest-dev libgmock-dev libbenchmark-dev
-    poppler-utils
+    poppler-utils locales
 )
 
 talix_ensure_packages() {

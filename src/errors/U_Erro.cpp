@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/TStrings.h"
@@ -120,20 +121,24 @@ void TF_Erro::Translate(QObject*, const Exception& E) {
     if (mensagem.find("CTB_ONLINE") != std::string::npos) {
         TrataInconsistenciaContabil();
     } else {
-        TrataErroComum(mensagem);
+        TrataErroComum(E);
     }
 }
 
-void TF_Erro::TrataErroComum(const std::string& Mensagem) {
-    sMensagemTecnica = Mensagem;
+void TF_Erro::TrataErroComum(const Exception& E) {
+    sMensagemTecnica = E.Message();
 
-    std::string texto;
-    {
+    // A failure found on this side of the connection brings its Portuguese sentence along; the
+    // server still has the last word on it, when it can be asked.
+    std::string texto = E.UserMessage();
+    try {
         TQuery q(kDataBase);
         q.SQL().Add("select pkg_erro.mensagem_erro(:1) mensagem");
-        q.ParamByName("1").SetAsString(Mensagem);
+        q.ParamByName("1").SetAsString(texto);
         q.Open();
         texto = q.FieldByName("mensagem")->AsString();  // null reads as the empty text
+    } catch (const EDatabaseError&) {
+        // a lost connection cannot say it in other words: the error's own sentence is shown
     }
 
     Memo1->setPlainText(QString::fromStdString(texto));
@@ -168,7 +173,8 @@ void TF_Erro::TrataInconsistenciaContabil() {
         q.SQL().Add("CALL pkg_inconsistencia_contabil.zera_inconsistencia()");
         q.ExecSQL();
         q.SQL().Clear();
-        q.SQL().Add("delete from talix_fis.inconsistencia_contabilizacao");
+        // only this desk's rows, also for a role that row security does not bind
+        q.SQL().Add("delete from talix_fis.inconsistencia_contabilizacao where sessao = talix.sessao_atual()");
         q.ExecSQL();
     }
 

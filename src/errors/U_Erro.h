@@ -52,7 +52,7 @@ public:
     void FormShow(QObject* Sender) override;
 
 private:
-    void TrataErroComum(const std::string& Mensagem);
+    void TrataErroComum(const Exception& E);
     void TrataInconsistenciaContabil();
 };
 

@@ -7,6 +7,7 @@
 
 #include "session/U_TALIX.h"
 #include "platform/sys/SysUtils.h"
+#include "platform/ui/TApplication.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
@@ -16,6 +17,7 @@ const TStringList kSqlInconsistencia = {
     "select i.*,",
     "       substr(i.descricao_erro, 1, 250) descricao",
     "  from talix_fis.inconsistencia_contabilizacao i",
+    " where i.sessao = talix.sessao_atual()",  // also for a role that row security does not bind
     "order by i.data,",
     "         i.especie",
 };
@@ -72,7 +74,7 @@ void TRodapeGrade::paintEvent(QPaintEvent*) {
     const int inicio = grid_->frameWidth() + grid_->verticalHeader()->width();
     const auto& colunas = grid_->Columns();
     for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
-        const QString texto = Texto(colunas[static_cast<size_t>(c)].FieldName);
+        const QString texto = GuardValue(this, [&] { return Texto(colunas[static_cast<size_t>(c)].FieldName); }, QString());
         if (texto.isEmpty()) continue;
         const QRect celula(inicio + grid_->columnViewportPosition(c) + 2, 0, grid_->columnWidth(c) - 4, height());
         p.drawText(celula, Qt::AlignLeft | Qt::AlignVCenter, texto);

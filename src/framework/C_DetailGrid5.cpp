@@ -197,7 +197,8 @@ void TF_DetailGrid5::Grava() {
     TDatabase& db = MainTable->Database();
     if (!db.InTransaction()) db.StartTransaction();
     try {
-        MainTable->Post();
+        // A row shown only for consulting has nothing to post; its pending changes still go.
+        if (Editing(MainTable)) MainTable->Post();
         MainTable->ApplyUpdates();
         if (OnCommit) OnCommit(false);
         if (db.InTransaction()) db.Commit();

@@ -1,8 +1,10 @@
 #include "plugin/Library.h"
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
+#include <QApplication>
 #include <QWidget>
 
 #include "errors/U_Erro.h"
@@ -23,6 +25,8 @@ namespace library {
 namespace {
 
 QWidget* applicationWindow = nullptr;
+// The application object made for a host that has none (a host written without Qt).
+std::unique_ptr<QApplication> ownApplication;
 
 // Clears the global reference first, then destroys what it held.
 template <class T>
@@ -30,6 +34,22 @@ void Release(T*& global) {
     std::unique_ptr<T> held(global);
     global = nullptr;
 }
+
+// Clears a global reference to a window before the window goes, however the call ends.
+template <class T>
+class ForgetOnExit {
+public:
+    ForgetOnExit(T*& global, T* window) : global_(global), window_(window) {}
+    ~ForgetOnExit() {
+        if (global_ == window_) global_ = nullptr;
+    }
+    ForgetOnExit(const ForgetOnExit&) = delete;
+    ForgetOnExit& operator=(const ForgetOnExit&) = delete;
+
+private:
+    T*& global_;
+    T* window_;
+};
 
 // Compared in whole milliseconds so that exactly three hours is never lost to rounding.
 bool RelogiosProximos(TDateTime servidor, TDateTime local) {
@@ -48,6 +68,12 @@ QWidget* ApplicationWindow() {
 }
 
 void Startup() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "talix";
+        static char* argv[] = {name, nullptr};
+        ownApplication = std::make_unique<QApplication>(argc, argv);
+    }
     QWidget* owner = ApplicationWindow();
     F_PesquisaGlobal = TForm::Create<TF_PesquisaGlobal>(owner);
     F_PesquisaGlobal2 = TForm::Create<TF_PesquisaGlobal2>(owner);
@@ -66,6 +92,7 @@ void Unload() {
     RemoveKeyDispatch();
     F_PesquisaGlobal5Report = nullptr;
     F_FechamentoFrete = nullptr;
+    ownApplication.reset();
 }
 
 }  // namespace library
@@ -81,7 +108,8 @@ void DBSync(void*, PGconn* connection, void*) {
     database->ReleaseHandle();
     database->Params().SetText(parametros);
     database->AdoptHandle(connection);
-    const long long idioma = StrToIntDef(database->Params().Values("LANGUAGE"), 1);
+    long long idioma = StrToIntDef(database->Params().Values("LANGUAGE"), 1);
+    if (idioma < INT_MIN || idioma > INT_MAX) idioma = 1;  // beyond an integer it is not a number either
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(static_cast<int>(idioma));
 }
 
@@ -92,13 +120,13 @@ void Ex_F_FechamentoFrete(void*, int modal) {
         return;
     }
     std::unique_ptr<TF_FechamentoFrete> janela(F_FechamentoFrete);
+    const library::ForgetOnExit esquece(F_FechamentoFrete, janela.get());  // also when the clock cannot be read
     const TDateTime servidor = DataServidor();
     const TDateTime local = Now();
     if (!library::RelogiosProximos(servidor, local))
         MessageDlg(QString::fromUtf8("Data/hora do servidor é muito diferente do computador local."), mtWarning, mbOK);
     else
         janela->ShowModal();
-    if (F_FechamentoFrete == janela.get()) F_FechamentoFrete = nullptr;
 }
 
 void LibExit() {

@@ -113,7 +113,9 @@ int EntidadeAtiva(double id_entidade) {
 
 std::string LeParametrosSessao() {
     TQuery q("data_base");
-    q.SQL().Add("select * from talix.talix_session where name like '*BDE*%' order by n_value");
+    // Only this session's rows, also for a role that row security does not bind (superuser, BYPASSRLS).
+    q.SQL().Add("select * from talix.talix_session where name like '*BDE*%' and sessao = talix.sessao_atual()"
+                " order by n_value");
     q.Open();
     std::string lines;
     for (; !q.Eof(); q.Next()) {
@@ -122,7 +124,7 @@ std::string LeParametrosSessao() {
         lines += name + "=" + q.FieldByName("c_value")->AsString() + "\n";
     }
     q.SQL().Clear();
-    q.SQL().Add("delete from talix.talix_session where name like '*BDE*%'");
+    q.SQL().Add("delete from talix.talix_session where name like '*BDE*%' and sessao = talix.sessao_atual()");
     q.ExecSQL();
     return lines;
 }

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <memory>
 
 namespace talix::test {
 
 Param Param::number(double v) {
     char buf[64];
-    snprintf(buf, sizeof buf, "%.17g", v);
-    return {701, std::string(buf)};
+    const auto written = std::to_chars(buf, buf + sizeof buf, v);  // the server's notation in any locale
+    return {701, std::string(buf, written.ptr)};
 }
 Param Param::text(std::string v) { return {0, std::move(v)}; }
 Param Param::null() { return {701, std::nullopt}; }

@@ -95,6 +95,55 @@ TEST_F(ErrorWindow, ANullTextFromTheServerShowsNothingButTheCopyStillHasTheRawMe
               "****** Mensagem Exibida ******\n\n\n****** Mensagem Técnica ******\nfalha sem tradução\n");
 }
 
+// Failures found on this side of the connection: shown in Portuguese, the technical text kept.
+struct LocalFailure {
+    const char* name;
+    std::function<void()> cause;
+    const char* shown;
+    const char* technical;  // part of the text kept for the copy
+};
+
+TEST_F(ErrorWindow, FailuresOfTheDataLayerAndALostConnectionArePortugueseWithTheTechnicalTextKept) {
+    const LocalFailure cases[] = {
+        {"a row written outside editing",
+         [] {
+             TQuery q("Data_Base");
+             q.SQL().SetText("select 1 as um");
+             q.Open();
+             q.FieldByName("um")->SetAsInteger(2);
+         },
+         "O registro não está em edição nem em inclusão.", "Dataset not in edit or insert mode"},
+        {"a field that is not there",
+         [] {
+             TQuery q("Data_Base");
+             q.SQL().SetText("select 1 as um");
+             q.Open();
+             q.FieldByName("dois");
+         },
+         "Campo dois não encontrado.", "Field 'dois' not found"},
+        // Last: the server ends the desk's session, as when it is stopped under an open window.
+        {"the server ended the session",
+         [this] {
+             db_.scalar("select pg_terminate_backend(" + std::to_string(PQbackendPID(conn_.get())) + ", 10000)");
+             Execute("select 1");
+         },
+         "Sem conexão com o servidor de banco de dados.", "connection"},
+        {"no connection any more", [this] { Execute("select 1"); },
+         "Sem conexão com o servidor de banco de dados.", "no connection to the server"},
+    };
+    for (const auto& c : cases) {
+        Shown seen;
+        ExpectErrorWindow(seen, [](TF_Erro& Erro) {
+            Erro.Copiarinformaestcnicas1->trigger();
+            ClickOk(Erro);
+        });
+        AsAnEventHandler(c.cause);
+        EXPECT_EQ(seen.memo.toStdString(), c.shown) << c.name;
+        EXPECT_NE(F_Erro->sMensagemTecnica.find(c.technical), std::string::npos) << c.name << ": " << F_Erro->sMensagemTecnica;
+        EXPECT_NE(QGuiApplication::clipboard()->text().toStdString().find(c.technical), std::string::npos) << c.name;
+    }
+}
+
 TEST_F(ErrorWindow, AnErrorInsideAnAbortedTransactionIsStillTranslatedAndTheConnectionWorksAgain) {
     Shown seen;
     ExpectErrorWindow(seen, ClickOk);

@@ -137,6 +137,24 @@ TEST_F(DetailGrid5, ClosingQuestionYesSavesNoDiscardsCancelStays) {
     EXPECT_EQ(ui.Shown().size(), boxes) << "a saved row must close without a question";
 }
 
+TEST_F(DetailGrid5, YesOnClosingAConsultedRowSavesTheChangesAlreadyPending) {
+    MakeForm();
+    query.First();
+    query.Edit();
+    query.FieldByName("nome")->SetAsString("Alfa pendente");
+    query.Post();  // cached: not yet written
+    ui.OnModal([&](QDialog&) {
+        ui.Answer(mrYes);
+        Press(Qt::Key_Escape);
+    });
+    form->ConsultaRegistro(&query);
+    EXPECT_EQ(ui.Last().Text, "Dados alterados. Deseja gravar o registro?");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Stored(1, "nome"), "Alfa pendente") << "Yes saved nothing";
+    EXPECT_FALSE(query.UpdatesPending());
+    EXPECT_EQ(query.State(), dsBrowse);
+}
+
 TEST_F(DetailGrid5, NoUpdateMakesTheWindowReadOnlyAndNovoRegistroGivesEverythingBack) {
     db_.exec("insert into talix.usuario_restricao values (current_user, 0, 1, 1)");
     MakeForm();

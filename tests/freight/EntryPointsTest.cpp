@@ -2,6 +2,8 @@
 // and what LibExit leaves behind.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <QApplication>
 
 #include "FreightSession.h"
@@ -9,6 +11,7 @@
 #include "session/U_Datamodule_Library.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TsiLang.h"
@@ -112,6 +115,54 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ClockTest,
                                            ClockCase{"ServerOneSecondMoreBehind", 0.125 + kSecond, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The host's session may use any date style; the library reads dates the same under each and
+// leaves the host's setting as it was.
+class HostDateStyle : public EntryPoints, public ::testing::WithParamInterface<const char*> {
+protected:
+    // A value on the host's own connection, in a text that no date style changes.
+    std::string HostScalar(const std::string& sql) {
+        PGresult* r = PQexec(host_->Handle(), sql.c_str());
+        const std::string value = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : PQresultErrorMessage(r);
+        PQclear(r);
+        return value;
+    }
+};
+
+TEST_P(HostDateStyle, TheListOpensAfterTheClockTestAndShowsItsDates) {
+    Login("ANA", "ana");
+    PQclear(PQexec(host_->Handle(), (std::string("set datestyle = '") + GetParam() + "'").c_str()));
+    const std::string style = HostScalar("show datestyle");
+    // The local clock agrees with the server's, read apart from the data layer.
+    const TDateTime server = StrToDateTime(HostScalar("select to_char(localtimestamp, 'DD/MM/YYYY HH24:MI:SS')"));
+    SetNowProvider([server] { return server; });
+    const std::string abate1001 = HostScalar(
+        "select to_char(data_abate, 'DD/MM/YYYY') from talix_pec.ordem_compra_gado where id_ordem_compra_gado = 1001");
+
+    bool listed = false;
+    ui.OnModal([&](QDialog& window) {
+        auto& list = dynamic_cast<TF_FechamentoFrete&>(window);
+        EXPECT_EQ(Sorted(Orders(list.Q_Ordem_Compra)), (std::vector<int>{1001, 1002, 1003, 1011}));
+        EXPECT_TRUE(list.Q_Ordem_Compra->Locate("ordem_compra", Variant(1001.0)));
+        EXPECT_EQ(DateToStr(list.Q_Ordem_Compra->FieldByName("data_abate")->AsDateTime()), abate1001);
+        listed = true;
+        window.reject();
+    });
+    Ex_F_FechamentoFrete(nullptr, 1);
+
+    EXPECT_TRUE(listed) << "the list did not open under " << style;
+    EXPECT_TRUE(ui.Shown().empty()) << "a message instead of the list: " << (ui.Shown().empty() ? "" : ui.Last().Text.toStdString());
+    EXPECT_EQ(HostScalar("show datestyle"), style) << "the library changed the host's date style";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, HostDateStyle,
+                         ::testing::Values("ISO, DMY", "SQL, DMY", "SQL, MDY", "German", "Postgres, MDY", "Postgres, DMY"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c)
+                                 if (std::isalpha(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
 TEST_F(EntryPoints, ModelessListSkipsTheClockTestAndLivesOnAfterLibExit) {
     Login("ANA", "ana");
     SetNowProvider([] { return DataServidor() + 3; });
@@ -177,13 +228,40 @@ TEST_F(EntryPoints, SpanishReachesOnlyTheWindowsWithATranslationTable) {
     EXPECT_EQ(F_FechamentoFreteDetalhe->Sair1->text().section('\t', 0, 0), "&Salir");
 }
 
-TEST_F(EntryPoints, ALanguageThatIsNotAWholeNumberGivesPortuguese) {
+TEST_F(EntryPoints, ALanguageThatIsNotAnIntegerGivesPortuguese) {
+    const std::pair<const char*, int> cases[] = {
+        {"2,5", 1}, {"4294967298", 1}, {"-4294967294", 1}, {"99999999999999999999", 1}, {"3", 3}, {" 2 ", 2},
+    };
     host_ = std::make_unique<host::HostSession>(db.conninfo("ANA", "ana"));
-    PGresult* r = PQexec(host_->Handle(),
-                         "insert into talix.talix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2,5', 1)");
-    PQclear(r);
-    DBSync(nullptr, host_->Handle(), nullptr);
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
+    for (const auto& [value, language] : cases) {
+        const std::string insert = std::string("insert into talix.talix_session (name, c_value, n_value)"
+                                               " values ('*BDE*LANGUAGE', '") + value + "', 1)";
+        PQclear(PQexec(host_->Handle(), insert.c_str()));
+        DBSync(nullptr, host_->Handle(), nullptr);
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), language) << "LANGUAGE=" << value;
+    }
+}
+
+TEST_F(EntryPoints, AClockThatCannotBeReadLeavesNoReferenceToTheDestroyedList) {
+    Login("ANA", "ana");
+    const TDateTime now = DataServidor();
+    int calls = 0;
+    SetNowProvider([&] {
+        ++calls;
+        return now;
+    });
+    delete TForm::Create<TF_FechamentoFrete>(library::ApplicationWindow());
+    const int callsWhileCreating = calls;
+    calls = 0;
+    // The clock fails at the clock test, after the window was made.
+    SetNowProvider([&]() -> TDateTime {
+        if (++calls > callsWhileCreating) throw EDatabaseError("no connection to the server", "08006");
+        return now;
+    });
+
+    EXPECT_THROW(Ex_F_FechamentoFrete(nullptr, 1), EDatabaseError);
+    EXPECT_EQ(calls, callsWhileCreating + 1) << "the clock test was not reached";
+    EXPECT_EQ(F_FechamentoFrete, nullptr) << "the global still names the destroyed window";
 }
 
 }  // namespace

@@ -257,11 +257,7 @@ TEST_F(PesquisaGlobal5, DatesAndDecimalsAreSearchedAsTheGridShowsThem) {
     }
 }
 
-std::string Literal(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", v);
-    return text;
-}
+std::string Literal(double v) { return FloatToCText(v); }  // the server's notation in any locale
 
 // The server's text of a number is the grid's text of it, for each display format.
 TEST_F(PesquisaGlobal5, TheServersTextOfANumberIsTheGridsText) {

@@ -2,12 +2,16 @@
 // a refused value keeps the focus.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 
 #include "platform/db/TDataSource.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/TApplication.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TForm.h"
 #include "platform_ui/DataBaseFixture.h"
@@ -155,3 +159,28 @@ TEST_F(DataControls, GridFollowsTheDatasetAndDrawsCellsThroughItsHook) {
                       QPoint(grid->columnViewportPosition(2) + 5, 5));
     EXPECT_EQ(titles, 2);
 }
+
+namespace {
+
+// What Qt asks while it paints may not open a window, nor let an exception into Qt: the cell
+// stays empty and the failure reaches the handler once, after the paint.
+TEST_F(DataControls, AFailureWhileTheGridAsksForCellsReachesTheHandlerOnceAfterwards) {
+    std::vector<std::string> errors;
+    Application->OnException = [&](QObject*, const Exception& e) { errors.push_back(e.Message()); };
+    auto* grid = new TDBGrid(&form, "DBGrid1");
+    grid->OnDrawColumnCell = [](int, int, TCellStyle&) { throw Exception("falha ao desenhar"); };
+    grid->SetDataSource(&source);
+    QAbstractItemModel* m = grid->model();
+
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(m->data(m->index(row, 1), Qt::ForegroundRole).isValid());
+    grid->grab();
+    EXPECT_TRUE(errors.empty()) << "the handler ran while Qt was painting";
+
+    QCoreApplication::processEvents();
+    Application->OnException = nullptr;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "falha ao desenhar");
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), "Alfa") << "the text of a cell needs no drawing hook";
+}
+
+}  // namespace

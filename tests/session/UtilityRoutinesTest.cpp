@@ -142,4 +142,45 @@ TEST_F(UtilityRoutines, SessionRowsAreReadInOrderConsumedAndPrivate) {
     EXPECT_EQ(db.scalar("select count(*) from talix.talix_session where name = 'OTHER'"), "1");
 }
 
+// Desks whose session rows row security alone would not keep apart, or would hide from their
+// own session: each reads and deletes its own rows and no other desk's.
+struct PrivateRowsCase {
+    const char* name;
+    const char* roleOptions;    // of the desk's login role
+    const char* sessionSetup;   // run on the desk's connection first
+};
+const PrivateRowsCase kPrivateRows[] = {
+    {"bypassing row security", "bypassrls", ""},
+    {"superuser", "superuser", ""},
+    {"parallel plans forced", "",
+     "set force_parallel_mode = on; set parallel_setup_cost = 0; set parallel_tuple_cost = 0;"
+     " set min_parallel_table_scan_size = 0"},
+};
+
+TEST_F(UtilityRoutines, SessionRowsStayPrivateWhateverTheDesksRoleOrPlan) {
+    const std::string other = MakeUser("o");
+    int n = 0;
+    for (const auto& c : kPrivateRows) {
+        const std::string user = "U_" + db.name() + "_p" + std::to_string(++n);
+        db.exec("create role \"" + user + "\" login password 'senha' " + c.roleOptions + " in role talix_user");
+        auto desk = db.connect(user, "senha");
+        auto neighbour = db.connect(other, "senha");
+        auto write = [](PGconn* conn, const char* sql) {
+            PGresult* r = PQexec(conn, sql);
+            EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+                << PQresultErrorMessage(r);
+            PQclear(r);
+        };
+        write(neighbour.get(), "insert into talix.talix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
+        write(desk.get(), "insert into talix.talix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
+        if (*c.sessionSetup) write(desk.get(), c.sessionSetup);
+
+        module.Database1->AdoptHandle(desk.get());
+        EXPECT_EQ(LeParametrosSessao(), "LANGUAGE=2\n") << c.name;
+        module.Database1->AdoptHandle(neighbour.get());
+        EXPECT_EQ(LeParametrosSessao(), "LANGUAGE=3\n") << c.name << ": the other desk's row was read or deleted";
+        module.Database1->AdoptHandle(hostConn.get());
+    }
+}
+
 }  // namespace

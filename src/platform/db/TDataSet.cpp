@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/db/EDatabaseError.h"
+#include "platform/db/ServerDates.h"
 #include "platform/db/TDatabase.h"
 
 namespace {
@@ -29,45 +30,6 @@ TFieldType FieldTypeOf(Oid oid) {
     }
 }
 
-int Digits(const char*& p, int count) {
-    int v = 0;
-    for (int i = 0; i < count && *p >= '0' && *p <= '9'; ++i, ++p) v = v * 10 + (*p - '0');
-    return v;
-}
-
-// "yyyy-mm-dd[ hh:mm:ss[.ffffff][+tz]]" or "hh:mm:ss" in the server's ISO output.
-Variant ParseTimestamp(const char* text, bool timeOnly) {
-    const char* p = text;
-    TDateTime days = 0;
-    if (!timeOnly) {
-        if (!std::strncmp(p, "infinity", 8) || !std::strncmp(p, "-infinity", 9)) return Variant();
-        // A session whose date style is "SQL, DMY" answers dd/mm/yyyy; other styles are not read.
-        if (std::strlen(p) < 10 || p[4] != '-') {
-            TDateTime value;
-            return TryStrToDateTime(std::string(p, std::min<size_t>(std::strlen(p), 19)), value)
-                       ? Variant::FromDateTime(value)
-                       : Variant();
-        }
-        const int y = Digits(p, 6);
-        ++p;
-        const int m = Digits(p, 2);
-        ++p;
-        const int d = Digits(p, 2);
-        days = EncodeDate(y, m, d);
-        if (*p != ' ') return Variant::FromDateTime(days);
-        ++p;
-    }
-    const int h = Digits(p, 2);
-    ++p;
-    const int n = Digits(p, 2);
-    ++p;
-    const int s = Digits(p, 2);
-    double fraction = 0;
-    if (*p == '.') fraction = std::strtod(p, nullptr);
-    const double time = (h * 3600.0 + n * 60.0 + s + fraction) / 86400.0;
-    return Variant::FromDateTime(ComposeDateTime(days, time));
-}
-
 std::string DecodeBytea(const char* text, int length) {
     if (length < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text, static_cast<size_t>(length));
     auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
@@ -89,6 +51,10 @@ Variant Coerce(const TField& field, const Variant& value) {
     case ftDateTime: return Variant::FromDateTime(value.AsDateTime());
     default: return value.VarType() == Variant::Type::String ? value : Variant(field.FormatText(value));
     }
+}
+
+EDatabaseError ReadOnlyDataSet() {
+    return EDatabaseError::Local("Cannot modify a read-only dataset", "A consulta não permite alterações.");
 }
 
 }  // namespace
@@ -116,8 +82,11 @@ void TDataSet::Open() {
     if (BeforeOpen) BeforeOpen(this);
     PgResult result = OpenResult();
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw EDatabaseError("The statement returned no rows to open; use ExecSQL");
+        throw EDatabaseError::Local("The statement returned no rows to open; use ExecSQL",
+                                    "A instrução não devolve registros para consultar.");
     result_ = std::move(result);
+    // Dates come in the style the connection's owner set; it is read, never changed.
+    dateStyle_ = DateStyleOf(PQparameterStatus(WriteDatabase().Handle(), "DateStyle"));
     BuildFields();
     const int rows = PQntuples(result_.get());
     records_.clear();
@@ -176,11 +145,13 @@ void TDataSet::Close() {
 }
 
 void TDataSet::CheckActive() const {
-    if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+    if (!Active()) throw EDatabaseError::Local("Cannot perform this operation on a closed dataset",
+                                                "Operação não permitida: a consulta está fechada.");
 }
 
 void TDataSet::CheckEditing() const {
-    if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
+    if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError::Local("Dataset not in edit or insert mode",
+                                                                           "O registro não está em edição nem em inclusão.");
 }
 
 // ---- navigation -----------------------------------------------------------------------------
@@ -266,7 +237,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
         bof_ = eof_ = false;
         return;
     }
-    throw EDatabaseError("Record not found");
+    throw EDatabaseError::Local("Record not found", "Registro não encontrado.");
 }
 
 bool TDataSet::Locate(const std::string& fieldName, const Variant& value, bool caseInsensitive) {
@@ -294,7 +265,8 @@ bool TDataSet::Locate(const std::string& fieldName, const Variant& value, bool c
 // ---- fields -----------------------------------------------------------------------------------
 
 TField* TDataSet::Fields(int index) const {
-    if (index < 0 || index >= FieldCount()) throw EDatabaseError("Field index out of range: " + std::to_string(index));
+    if (index < 0 || index >= FieldCount()) throw EDatabaseError::Local("Field index out of range: " + std::to_string(index),
+                                                                        "Campo inexistente: posição " + std::to_string(index) + ".");
     return fields_[static_cast<size_t>(index)].get();
 }
 
@@ -308,7 +280,7 @@ TField* TDataSet::FieldByName(const std::string& name) const {
     TField* f = FindField(name);
     if (!f) {
         const std::string owner = objectName().isEmpty() ? std::string() : objectName().toStdString() + ": ";
-        throw EDatabaseError(owner + "Field '" + name + "' not found");
+        throw EDatabaseError::Local(owner + "Field '" + name + "' not found", "Campo " + name + " não encontrado.");
     }
     return f;
 }
@@ -320,12 +292,12 @@ Variant TDataSet::ReadResult(int srcRow, int field) const {
     if (PQgetisnull(r, srcRow, field)) return Variant();
     const char* text = PQgetvalue(r, srcRow, field);
     switch (fields_[static_cast<size_t>(field)]->DataType()) {
-    case ftFloat: return Variant(std::strtod(text, nullptr));
+    case ftFloat: return Variant(CTextToFloat(text));
     case ftInteger:
     case ftLargeint: return Variant(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
     case ftBoolean: return Variant(text[0] == 't' ? 1 : 0);
     case ftDate:
-    case ftDateTime: return ParseTimestamp(text, PQftype(r, field) == 1083);
+    case ftDateTime: return ParseServerDateTime(text, dateStyle_, PQftype(r, field) == 1083);
     case ftBlob: return Variant(DecodeBytea(text, PQgetlength(r, srcRow, field)));
     default: return Variant(std::string(text, static_cast<size_t>(PQgetlength(r, srcRow, field))));
     }
@@ -361,7 +333,7 @@ double TDataSet::FloatAt(int row, int field) const {
         const Record& rec = Rec(row);
         if (!rec.overlay && rec.src >= 0 && fields_[static_cast<size_t>(field)]->DataType() == ftFloat) {
             if (PQgetisnull(result_.get(), rec.src, field)) return 0;
-            return std::strtod(PQgetvalue(result_.get(), rec.src, field), nullptr);
+            return CTextToFloat(PQgetvalue(result_.get(), rec.src, field));
         }
     }
     const Variant v = ValueAt(row, field);
@@ -413,7 +385,8 @@ void TDataSet::SetBlobModified(int field, bool value) {
 
 void TDataSet::SetFieldValue(TField* field, const Variant& value) {
     CheckEditing();
-    if (field->ReadOnly()) throw EDatabaseError("Field '" + field->FieldName() + "' cannot be modified");
+    if (field->ReadOnly()) throw EDatabaseError::Local("Field '" + field->FieldName() + "' cannot be modified",
+                                                    "O campo " + field->FieldName() + " não pode ser alterado.");
     const size_t index = static_cast<size_t>(field->Index());
     Variant previous = editBuffer_[index];
     editBuffer_[index] = Coerce(*field, value);
@@ -474,7 +447,7 @@ void TDataSet::Edit() {
         Insert();
         return;
     }
-    if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (!CanModify()) throw ReadOnlyDataSet();
     if (BeforeEdit) BeforeEdit(this);
     StartEditing(dsEdit, current_);
     if (AfterEdit) AfterEdit(this);
@@ -483,7 +456,7 @@ void TDataSet::Edit() {
 void TDataSet::Insert() {
     CheckActive();
     CheckBrowseMode();
-    if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (!CanModify()) throw ReadOnlyDataSet();
     if (BeforeInsert) BeforeInsert(this);
     const int row = current_ < 0 ? 0 : current_;
     InsertRow(row);
@@ -492,7 +465,7 @@ void TDataSet::Insert() {
 void TDataSet::Append() {
     CheckActive();
     CheckBrowseMode();
-    if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (!CanModify()) throw ReadOnlyDataSet();
     if (BeforeInsert) BeforeInsert(this);
     InsertRow(RowCount());
 }
@@ -582,8 +555,9 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    if (RowCount() == 0) throw EDatabaseError("Cannot perform this operation on an empty dataset");
-    if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (RowCount() == 0) throw EDatabaseError::Local("Cannot perform this operation on an empty dataset",
+                                                           "Operação não permitida: a consulta não tem registros.");
+    if (!CanModify()) throw ReadOnlyDataSet();
     if (state_ == dsEdit) Cancel();
     if (BeforeDelete) BeforeDelete(this);
     Record& rec = records_[static_cast<size_t>(current_)];
@@ -629,7 +603,8 @@ bool TDataSet::UpdatesPending() const {
 }
 
 void TDataSet::ApplyRecord(const Record& rec, TUpdateKind kind) {
-    if (!updateObject_) throw EDatabaseError("No update object to write the changed record");
+    if (!updateObject_) throw EDatabaseError::Local("No update object to write the changed record",
+                                                   "Não há instrução para gravar o registro alterado.");
     updateObject_->ExecRecord(WriteDatabase(), kind, [&](const std::string& name) -> std::optional<Variant> {
         if (name.size() > 4 && SameText(name.substr(0, 4), "OLD_"))
             if (const TField* f = FindField(name.substr(4))) return OriginalValue(rec, f->Index());
@@ -647,7 +622,8 @@ void TDataSet::MarkApplied(Record& rec) {
 void TDataSet::ApplyUpdates() {
     CheckActive();
     CheckBrowseMode();
-    if (!cachedUpdates_) throw EDatabaseError("Cached updates are not enabled");
+    if (!cachedUpdates_) throw EDatabaseError::Local("Cached updates are not enabled",
+                                                   "A consulta não guarda alterações para gravar depois.");
     // Only statements run here; the cache changes in CommitUpdates, after the commit.
     for (const Record& rec : records_) {
         if (!rec.overlay || rec.overlay->status == usUnmodified) continue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/PgResult.h"
+#include "platform/db/ServerDates.h"
 #include "platform/db/TField.h"
 #include "platform/db/TUpdateSQL.h"
 #include "platform/db/Variant.h"
@@ -169,6 +170,7 @@ private:
     TDataSetState state_ = dsInactive;
     std::vector<std::unique_ptr<TField>> fields_;
     PgResult result_;
+    TServerDateStyle dateStyle_;  // of the connection when the rows were read
     std::vector<Record> records_;
     std::vector<Record> deleted_;  // cached deletes awaiting apply
     std::vector<Variant> editBuffer_;

@@ -14,6 +14,9 @@ std::map<std::string, TDatabase*>& Registry() {
     return registry;
 }
 
+const char* const kSemConexao = "Sem conexão com o servidor de banco de dados.";
+const char* const kLoginRecusado = "Usuário ou senha inválidos.";
+
 // Server notices (RAISE NOTICE in routines) are not errors; they are not shown anywhere.
 void IgnoreNotice(void*, const char*) {}
 
@@ -48,7 +51,7 @@ TDatabase* TDatabase::Find(const std::string& name) {
 
 TDatabase& TDatabase::ByName(const std::string& name) {
     TDatabase* db = Find(name);
-    if (!db) throw EDatabaseError("Unknown database: '" + name + "'");
+    if (!db) throw EDatabaseError::Local("Unknown database: '" + name + "'", "Banco de dados desconhecido: '" + name + "'.");
     return *db;
 }
 
@@ -85,10 +88,15 @@ void TDatabase::Open() {
     keys.push_back(nullptr);
     vals.push_back(nullptr);
     PgConnOwner conn(PQconnectdbParams(keys.data(), vals.data(), 0));
-    if (!conn) throw EDatabaseError("Out of memory while connecting");
+    if (!conn) throw EDatabaseError::Local("Out of memory while connecting", kSemConexao);
     if (PQstatus(conn.get()) != CONNECTION_OK) {
-        const char* state = "08001";
-        throw EDatabaseError(Trim(PQerrorMessage(conn.get())), state);
+        const std::string message = Trim(PQerrorMessage(conn.get()));
+        // The server says why only in English; a refused password and an unreachable server read apart.
+        const bool refused = message.find("password authentication failed") != std::string::npos ||
+                             message.find("no password supplied") != std::string::npos ||
+                             (message.find("role \"") != std::string::npos &&
+                              message.find("does not exist") != std::string::npos);
+        throw EDatabaseError::Local(message, refused ? kLoginRecusado : kSemConexao, "08001");
     }
     PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
     handle_ = conn.release();
@@ -122,7 +130,7 @@ bool TDatabase::InTransaction() const {
 
 void TDatabase::StartTransaction() {
     if (!Connected()) Open();
-    if (InTransaction()) throw EDatabaseError("Transaction already active", "25001", "BEGIN");
+    if (InTransaction()) throw EDatabaseError::Local("Transaction already active", "Já existe uma transação ativa.", "25001", "BEGIN");
     ExecuteDirect("BEGIN");
 }
 
@@ -131,7 +139,8 @@ void TDatabase::Commit() {
     const bool failed = PQtransactionStatus(handle_) == PQTRANS_INERROR;
     ExecuteDirect("COMMIT");
     // The server answers COMMIT of a failed transaction with a rollback, not an error.
-    if (failed) throw EDatabaseError("The transaction was rolled back after an error", "25P02", "COMMIT");
+    if (failed) throw EDatabaseError::Local("The transaction was rolled back after an error",
+                                                "A transação foi desfeita por causa de um erro anterior.", "25P02", "COMMIT");
 }
 
 void TDatabase::Rollback() {
@@ -179,8 +188,11 @@ PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValu
     if (message.empty()) message = PQerrorMessage(handle_);
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     std::string sqlState = state ? state : "";
-    if (PQstatus(handle_) == CONNECTION_BAD && sqlState.empty()) sqlState = "08006";
     if (message.empty()) message = "The statement failed";
+    if (PQstatus(handle_) == CONNECTION_BAD) {
+        if (sqlState.empty()) sqlState = "08006";
+        throw EDatabaseError::Local(Trim(message), kSemConexao, sqlState, sql);
+    }
     throw EDatabaseError(Trim(message), sqlState, sql);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/db/TParam.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/db/EDatabaseError.h"
 
@@ -13,11 +12,8 @@ constexpr unsigned int kOidFloat8 = 701;
 constexpr unsigned int kOidTimestamp = 1114;
 constexpr unsigned int kOidBool = 16;
 
-std::string FloatText(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
+// The server's notation, whatever the process locale.
+std::string FloatText(double v) { return FloatToCText(v); }
 
 std::string TimestampText(TDateTime v) {
     return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v);
@@ -119,7 +115,7 @@ TParam* TParams::FindParam(const std::string& name) {
 
 TParam& TParams::ParamByName(const std::string& name) {
     TParam* p = FindParam(name);
-    if (!p) throw EDatabaseError("Parameter '" + name + "' not found");
+    if (!p) throw EDatabaseError::Local("Parameter '" + name + "' not found", "Parâmetro " + name + " não encontrado.");
     return *p;
 }
 

@@ -16,7 +16,8 @@ TStringList& TUpdateSQL::SQL(TUpdateKind kind) {
 
 void TUpdateSQL::ExecRecord(TDatabase& database, TUpdateKind kind, const ValueOf& valueOf) {
     const std::string text = SQL(kind).Text();
-    if (Trim(text).empty()) throw EDatabaseError("No SQL statement available to write the record");
+    if (Trim(text).empty()) throw EDatabaseError::Local("No SQL statement available to write the record",
+                                    "Não há instrução para gravar o registro.");
     const TParsedStatement parsed = ParseStatementParams(text);
     std::vector<TBoundValue> bound;
     bound.reserve(parsed.names.size());
@@ -30,6 +31,7 @@ void TUpdateSQL::ExecRecord(TDatabase& database, TUpdateKind kind, const ValueOf
     const long affected = tuples && *tuples ? std::strtol(tuples, nullptr, 10) : 0;
     // A row changed behind the editor's back, or a key matching several rows, is no success.
     if (affected != 1)
-        throw EDatabaseError("the update failed: " + std::to_string(affected) + " rows affected, 1 expected", "",
-                             text);
+        throw EDatabaseError::Local("the update failed: " + std::to_string(affected) + " rows affected, 1 expected",
+                                    "O registro foi alterado ou excluído por outro usuário e não foi gravado.", "",
+                                    text);
 }

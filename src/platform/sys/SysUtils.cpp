@@ -1,10 +1,12 @@
 #include "platform/sys/SysUtils.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -143,9 +145,10 @@ NumberPattern ParsePattern(const std::string& section) {
 void RoundedDigits(double value, int decimals, std::string& intPart, std::string& fracPart) {
     // Exact expansion with spare digits, then rounding by hand: printf would round ties to even.
     const int spare = 25;
-    std::vector<char> buf(400 + decimals + spare);
-    std::snprintf(buf.data(), buf.size(), "%.*f", decimals + spare, std::fabs(value));
-    std::string s(buf.data());
+    std::vector<char> buf(400 + static_cast<size_t>(decimals) + spare);
+    const auto written = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                                       std::chars_format::fixed, decimals + spare);
+    std::string s(buf.data(), written.ptr);
     const size_t point = s.find('.');
     std::string digits = s.substr(0, point) + s.substr(point + 1);
     const size_t intLen = point;
@@ -350,10 +353,12 @@ std::string FloatToStr(double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    std::string s(buf);
-    for (char& c : s)
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string s(buf, written.ptr);
+    for (char& c : s) {
         if (c == '.') c = kDecimalSeparator;
+        if (c == 'e') c = 'E';
+    }
     return s;
 }
 
@@ -385,9 +390,10 @@ bool TryStrToFloat(const std::string& text, double& value) {
         if (expDigits == 0) return false;
     }
     if (i != normal.size() || std::count(normal.begin(), normal.end(), '.') > 1) return false;
-    char* end = nullptr;
-    const double v = std::strtod(normal.c_str(), &end);
-    if (std::isinf(v)) return false;
+    double v;
+    if (!TryCTextToFloat(normal[0] == '+' ? std::string_view(normal).substr(1) : std::string_view(normal), v) ||
+        std::isinf(v))
+        return false;
     value = v;
     return true;
 }
@@ -432,6 +438,33 @@ long long StrToInt(const std::string& text) {
 long long StrToIntDef(const std::string& text, long long fallback) {
     long long v;
     return TryStrToInt(text, v) ? v : fallback;
+}
+
+// ---- the C notation -----------------------------------------------------------------------
+
+std::string FloatToCText(double value) {
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, written.ptr);
+}
+
+bool TryCTextToFloat(std::string_view text, double& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc() && end == last) return true;
+    if (error != std::errc::result_out_of_range) return false;
+    // Beyond the doubles: strtod's infinity or zero, read in a C locale of our own.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string copy(text);
+    char* stop = nullptr;
+    value = strtod_l(copy.c_str(), &stop, cLocale);
+    return stop == copy.c_str() + copy.size();
+}
+
+double CTextToFloat(std::string_view text) {
+    double value = 0;
+    return TryCTextToFloat(text, value) ? value : 0;
 }
 
 // ---- texts ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/sys/Exceptions.h"
 
@@ -54,6 +55,14 @@ double StrToFloatDef(const std::string& text, double fallback);
 long long StrToInt(const std::string& text);
 bool TryStrToInt(const std::string& text, long long& value);
 long long StrToIntDef(const std::string& text, long long fallback);
+
+// ---- the C notation ("-1234.5", "1e+20", "NaN"), the server's own, whatever the process locale
+// The shortest text that reads back as the same double.
+std::string FloatToCText(double value);
+// A number in C notation, "Infinity" and "NaN" included; false for any other text.
+bool TryCTextToFloat(std::string_view text, double& value);
+// The same, 0 for a text that is not a number.
+double CTextToFloat(std::string_view text);
 
 // ---- texts ------------------------------------------------------------------------------
 std::string UpperCase(const std::string& text);  // only a-z change, accented letters keep case

@@ -1,12 +1,14 @@
 #include "platform/ui/TApplication.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QtGlobal>
 
 #include "platform/ui/Dialogs.h"
 
 namespace {
 TApplication theApplication;
+bool exceptionWaiting = false;
 }
 
 TApplication* Application = &theApplication;
@@ -34,7 +36,8 @@ void TApplication::HandleException(QObject* Sender, std::exception_ptr E) noexce
     } catch (const std::exception& e) {
         // the handler itself failed: last resort so that no exception crosses a Qt frame
         try {
-            ShowException(Exception(e.what()));
+            const auto* known = dynamic_cast<const Exception*>(&e);
+            ShowException(known ? *known : Exception(e.what()));
         } catch (...) {
             qWarning("unhandled error: %s", e.what());
         }
@@ -43,8 +46,26 @@ void TApplication::HandleException(QObject* Sender, std::exception_ptr E) noexce
     }
 }
 
+void TApplication::HandleExceptionLater(QObject* Sender, std::exception_ptr E) noexcept {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (exceptionWaiting || !app) return;
+    try {
+        exceptionWaiting = true;
+        QMetaObject::invokeMethod(
+            app,
+            [this, sender = QPointer<QObject>(Sender), E] {
+                exceptionWaiting = false;
+                HandleException(sender.data(), E);
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        exceptionWaiting = false;
+        qWarning("unhandled error while painting");
+    }
+}
+
 void TApplication::ShowException(const Exception& E) {
-    MessageDlg(QString::fromStdString(E.Message()), mtError, mbOK);
+    MessageDlg(QString::fromStdString(E.UserMessage()), mtError, mbOK);
 }
 
 void TApplication::ProcessMessages() {

@@ -4,6 +4,8 @@
 // Guard(sender, fn) runs fn; EAbort ends it silently, any other exception goes to
 // Application->OnException (or, while none is installed, to a plain error box), and nothing
 // crosses the Qt frame that called it. Connect(...) wires a signal to a handler through it.
+// GuardValue(sender, fn, fallback) is the guard of what Qt asks while it paints or reads a model:
+// no window may open there, so a failure gives the fallback and reaches the handler afterwards.
 #pragma once
 
 #include <exception>
@@ -26,6 +28,9 @@ public:
 
     // What the guard does with a caught exception; never throws.
     void HandleException(QObject* Sender, std::exception_ptr E) noexcept;
+    // The same once the event being processed is over; failures that come while one waits are
+    // the same failure met again by the next cell or paint, and are dropped.
+    void HandleExceptionLater(QObject* Sender, std::exception_ptr E) noexcept;
     // The plain error box used while no handler is installed.
     void ShowException(const Exception& E);
     // Lets pending events (repaints, deferred deletes) run.
@@ -45,6 +50,19 @@ void Guard(QObject* Sender, F&& f) noexcept {
         // the silent abort ends the operation and shows nothing
     } catch (...) {
         Application->HandleException(Sender, std::current_exception());
+    }
+}
+
+// Runs code that Qt calls while painting or reading a model; see the header comment.
+template <class F, class R>
+R GuardValue(QObject* Sender, F&& f, R fallback) noexcept {
+    try {
+        return std::forward<F>(f)();
+    } catch (const EAbort&) {
+        return fallback;
+    } catch (...) {
+        Application->HandleExceptionLater(Sender, std::current_exception());
+        return fallback;
     }
 }
 

@@ -21,6 +21,10 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+    return GuardValue(grid_, [&] { return Value(index, role); }, QVariant());
+}
+
+QVariant TDataSetModel::Value(const QModelIndex& index, int role) const {
     TDataSet* ds = grid_->DataSet();
     if (!ds || !ds->Active() || !index.isValid()) return {};
     const int field = grid_->fieldIndex_[size_t(index.column())];
@@ -38,12 +42,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
         TCellStyle style;
         style.Selected = grid_->selectionModel() && grid_->selectionModel()->isSelected(index);
         style.Focused = grid_->hasFocus();
-        bool drawn = false;
-        Guard(grid_, [&] {
-            grid_->OnDrawColumnCell(index.row(), index.column(), style);
-            drawn = true;
-        });
-        if (!drawn) return {};
+        grid_->OnDrawColumnCell(index.row(), index.column(), style);
         const QColor& c = role == Qt::ForegroundRole ? style.Text : style.Background;
         return c.isValid() ? QVariant(c) : QVariant();
     }

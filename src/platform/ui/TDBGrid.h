@@ -54,6 +54,7 @@ public:
     void RowChanged(int Row);
 
 private:
+    QVariant Value(const QModelIndex& index, int role) const;  // data() without its guard
     TDBGrid* grid_;
 };
 
