@@ -1,14 +1,31 @@
 #include "HostSession.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace host {
 
-HostSession::HostSession(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
+namespace {
+
+// A server that does not answer must not keep the desk waiting: unless the connection string or
+// PGCONNECT_TIMEOUT says otherwise, the login gives up after this many seconds.
+const char* const kConnectTimeout = "10";
+
+PGconn* Connect(const std::string& conninfo) {
+    const char* timeout = std::getenv("PGCONNECT_TIMEOUT");
+    // The conninfo comes last, so its own settings win over the default timeout.
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout && *timeout ? timeout : kConnectTimeout, conninfo.c_str(), nullptr};
+    return PQconnectdbParams(keywords, values, 1);
+}
+
+}  // namespace
+
+HostSession::HostSession(const std::string& conninfo) : conn_(Connect(conninfo)) {
     if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK)
-        throw HostError(std::string("Cannot connect to the database: ") +
-                        (conn_ ? PQerrorMessage(conn_.get()) : "out of memory"));
+        throw HostError(std::string("Não foi possível conectar ao banco de dados: ") +
+                        (conn_ ? PQerrorMessage(conn_.get()) : "sem memória"));
 }
 
 void HostSession::WriteSessionRows(int language, int company) {

@@ -24,7 +24,7 @@ begin
 end $$;
 
 create function pkg_erro.mensagem_erro(p_mensagem text) returns text
-language plpgsql stable
+language plpgsql stable security definer set search_path = pg_catalog, pg_temp
 as $$
 declare
     v_texto      text := pkg_erro.mensagem_principal(p_mensagem);

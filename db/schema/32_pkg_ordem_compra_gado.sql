@@ -90,6 +90,24 @@ begin
     if v_fechamento is not null then
         raise exception 'O frete da ordem de compra % já está fechado.', v_ordem;
     end if;
+    perform talix.verifica_escrita_ordem(v_ordem);
+
+    -- The window checks these too; here they hold for any caller.
+    if exists (select 1
+                 from talix_pec.recebimento_gado r
+                where r.id_ordem_compra_gado = v_ordem
+                  and r.valor_adicional_frete > 0)
+       and coalesce(pkg_parametros.permite_vlr_adicional_frete(session_user::text), 0) <> 1 then
+        raise exception 'Atenção! Foi informado "Valor Adicional" para o frete e o usuário "%" não possui permissão para fechar frete com Valor Adicional! Verifique nos Parâmetros de Originação aba Faturamento/Fechamento Frete',
+            session_user;
+    end if;
+    if exists (select 1
+                 from talix_pec.recebimento_gado r
+                where ((r.sequencial_transportadora is null) or (r.valor_frete = 0))
+                  and r.id_recebimento_gado_principal is null
+                  and r.id_ordem_compra_gado = v_ordem) then
+        raise exception 'Existem recebimentos sem transportadora e/ou valor de frete definidos!';
+    end if;
 
     if exists (select 1 from pkg_inconsistencia_contabil.inconsistencias_ordem(v_ordem)) then
         if v_ordem not in (select pkg_inconsistencia_contabil.ordens_marcadas()) then
@@ -103,17 +121,38 @@ begin
      where id_ordem_compra_gado = v_ordem;
 end $$;
 
+-- Reopening needs an approval of this order for this very session (see autoriza_desfazer_frete),
+-- which it uses up.
 create procedure pkg_ordem_compra_gado.desfaz_fechar_frete(p_ordem_compra double precision)
 language plpgsql security definer set search_path = pg_catalog, pg_temp
 as $$
 declare
-    v_ordem      integer := pkg_ordem_compra_gado.ordem(p_ordem_compra);
-    v_fechamento timestamp(0);
+    v_ordem       integer := pkg_ordem_compra_gado.ordem(p_ordem_compra);
+    v_fechamento  timestamp(0);
+    v_autorizacao bigint;
 begin
     v_fechamento := pkg_ordem_compra_gado.fechamento_travado(p_ordem_compra);
     if v_fechamento is null then
         raise exception 'O frete da ordem de compra % não está fechado.', v_ordem;
     end if;
+    perform talix.verifica_escrita_ordem(v_ordem);
+
+    select a.id_autorizacao into v_autorizacao
+      from talix_pec.autorizacao_desfazer_frete a
+     where a.id_ordem_compra_gado = v_ordem
+       and a.sessao = talix.sessao_atual()
+       and a.data_uso is null
+       and a.valida_ate >= clock_timestamp()
+     order by a.id_autorizacao desc
+     limit 1
+       for update;
+    if not found then
+        raise exception 'Desfazer o fechamento do frete da ordem de compra % exige a autorização de um usuário com permissão! Verificar permissões no cadastro de funcionário!',
+            v_ordem;
+    end if;
+    update talix_pec.autorizacao_desfazer_frete
+       set data_uso = clock_timestamp()
+     where id_autorizacao = v_autorizacao;
 
     update talix_pec.ordem_compra_gado
        set data_fechamento_frete = null
@@ -122,7 +161,7 @@ end $$;
 
 -- Records the inconsistencies of the orders whose accounting failed in this session, then drops their marks.
 create procedure pkg_inconsistencia_contabil.grava_inconsistencia()
-language plpgsql
+language plpgsql security definer set search_path = pg_catalog, pg_temp
 as $$
 declare
     v_ordem integer;
@@ -138,7 +177,7 @@ end $$;
 
 -- Removes this session's recorded inconsistencies and any mark still pending.
 create procedure pkg_inconsistencia_contabil.zera_inconsistencia()
-language plpgsql
+language plpgsql security definer set search_path = pg_catalog, pg_temp
 as $$
 declare
     v_ordem integer;

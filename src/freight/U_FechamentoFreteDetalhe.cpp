@@ -125,6 +125,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     Upd_Recebimento = new TUpdateSQL(this);
     Upd_Recebimento->setObjectName(QStringLiteral("Upd_Recebimento"));
     for (const auto& line : receipt_record::ModifyLines()) Upd_Recebimento->ModifySQL().Add(line);
+    Upd_Recebimento->SetRowChangedMessage(receipt_record::kRecebimentoAlterado);
     Q_Recebimento->SetCachedUpdates(true);
     Q_Recebimento->SetUpdateObject(Upd_Recebimento);
     Q_Recebimento->AfterOpen = [this](TDataSet* DataSet) { Q_RecebimentoAfterOpen(DataSet); };
@@ -367,6 +368,7 @@ void TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
     dialogo->ShowModal();
     if (dialogo->Conectou) {
         if (VerificaPermissaoDesfazerFechamento(dialogo->Usuario->text().toStdString())) {
+            AutorizaDesfazerFechamento(*dialogo);
             ExecutaProcedimentoFrete("pkg_ordem_compra_gado.desfaz_fechar_frete");
         } else {
             MessageDlg(QString::fromUtf8("Usuário sem permissão para desfazer o fechamento do frete! "
@@ -377,6 +379,17 @@ void TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
     dialogo.reset();  // closes the probe connection before the receipts load again
     Q_Recebimento->Close();
     Q_Recebimento->Open();
+}
+
+void TF_FechamentoFreteDetalhe::AutorizaDesfazerFechamento(TF_VerificaSenha& Dialogo) {
+    TQuery sessao("Data_Base");
+    sessao.SQL().Add("select talix.sessao_atual() sessao");
+    sessao.Open();
+    TQuery q(Dialogo.Database_Login->DatabaseName());
+    q.SQL().Add("CALL pkg_ordem_compra_gado.autoriza_desfazer_frete(:ordem_compra, :sessao)");
+    q.ParamByName("ordem_compra").SetAsFloat(OrdemCompra());
+    q.ParamByName("sessao").SetAsString(sessao.FieldByName("sessao")->AsString());
+    q.ExecSQL();
 }
 
 void TF_FechamentoFreteDetalhe::ExecutaProcedimentoFrete(const char* Procedimento) {

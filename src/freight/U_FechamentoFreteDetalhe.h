@@ -13,6 +13,7 @@ class TDataSource;
 class TDBGrid;
 class TDBText;
 class TF_FechamentoFrete;
+class TF_VerificaSenha;
 class TLabel;
 class TQuery;
 class TUpdateSQL;
@@ -67,6 +68,9 @@ private:
     void DesfazFechamentoFrete();
     // Refuses the closing when a receipt's carrier has no price table of the kind it uses.
     void VerificaTabelasFrete();
+    // The authoriser who logged in approves, on their own connection, the reopening of the order
+    // by this desk's session; the server's reopening uses that approval up.
+    void AutorizaDesfazerFechamento(TF_VerificaSenha& Dialogo);
     // Runs a freight procedure on the order and commits it.
     void ExecutaProcedimentoFrete(const char* Procedimento);
     bool VerificaPermissaoValorAdicional(const std::string& Usuario);

@@ -21,15 +21,16 @@ std::string closingDate(const TestDatabase& db, int order) {
 TEST(FreightClosing, ClosesAndReopensAnOrder) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto c = db.connect("CARLOS", "carlos");
-    auto closed = closeFreight(c.get(), "fechar_frete", 1001);
+    auto closed = closeFreight(c.get(), "fechar_frete", 1003);
     ASSERT_TRUE(closed.ok) << closed.error;
-    EXPECT_NE(closingDate(db, 1001), "open");
+    EXPECT_NE(closingDate(db, 1003), "open");
     EXPECT_EQ(db.scalar("select (data_fechamento_frete::date = current_date)::text from talix_pec.ordem_compra_gado "
-                        "where id_ordem_compra_gado = 1001"),
+                        "where id_ordem_compra_gado = 1003"),
               "true");
-    auto reopened = closeFreight(c.get(), "desfaz_fechar_frete", 1001);
+    ok(c.get(), "CALL pkg_ordem_compra_gado.autoriza_desfazer_frete($1, talix.sessao_atual())", {Param::number(1003)});
+    auto reopened = closeFreight(c.get(), "desfaz_fechar_frete", 1003);
     ASSERT_TRUE(reopened.ok) << reopened.error;
-    EXPECT_EQ(closingDate(db, 1001), "open");
+    EXPECT_EQ(closingDate(db, 1003), "open");
 }
 
 TEST(FreightClosing, RefusesUnknownOrdersAndOrdersAlreadyInTheTargetState) {
@@ -129,9 +130,9 @@ TEST(OnlineAccounting, ClosesOnceTheCarrierHasAPayableAccount) {
 
 TEST(OnlineAccounting, LeavesOutLinkedReceiptsAndReceiptsWithoutFreight) {
     TestDatabase db(TestDatabase::Template::Demo);
-    // carrier 11 now carries a linked receipt and a receipt without freight value of order 1003
+    // carrier 11 now carries a linked receipt of order 1003 and a receipt of order 1010 without freight value
     db.exec("update talix_pec.recebimento_gado set sequencial_transportadora = 11 where id_recebimento_gado = 7007");
-    db.exec("update talix_pec.recebimento_gado set sequencial_transportadora = 11, valor_frete = 0 "
+    db.exec("update talix_pec.recebimento_gado set sequencial_transportadora = 11, valor_frete = null "
             "where id_recebimento_gado = 7014");
     auto desk = db.connect("ANA", "ana");
     EXPECT_TRUE(closeFreight(desk.get(), "fechar_frete", 1003).ok);

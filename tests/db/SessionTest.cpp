@@ -32,9 +32,10 @@ TEST(SessionRows, AnotherSessionCanNeitherReadNorDeleteThem) {
         EXPECT_EQ(value(other.get(), "select count(*) from talix.talix_session"), "0")
             << user << " read the parameters of another desk";
         ok(other.get(), "delete from talix.talix_session");
-        ok(other.get(), "update talix.talix_session set c_value = 'changed'");
+        EXPECT_EQ(run(other.get(), "update talix.talix_session set c_value = 'changed'").sqlstate, "42501")
+            << "session rows are written once by the host and never changed";
     }
-    EXPECT_EQ(value(first.get(), "select count(*) from talix.talix_session where c_value <> 'changed'"), "3");
+    EXPECT_EQ(value(first.get(), "select count(*) from talix.talix_session"), "3");
 }
 
 TEST(SessionRows, CannotBeWrittenInTheNameOfAnotherSession) {

@@ -190,5 +190,31 @@ TEST_F(ErrorWindow, AMarkerInLowerCaseIsAnOrdinaryError) {
     EXPECT_EQ(F_Erro->sMensagemTecnica, "ctb_online: contabilização recusada");
 }
 
+// The server cannot give its text: the raw message is shown instead of a second error.
+struct BrokenTranslation {
+    const char* name;
+    const char* sql;
+};
+const BrokenTranslation kBrokenTranslations[] = {
+    {"dropped", "drop function pkg_erro.mensagem_erro(text)"},
+    {"failing", "create or replace function pkg_erro.mensagem_erro(p text) returns text language plpgsql "
+                "as $$ begin raise exception 'tabela de mensagens corrompida'; end $$"},
+};
+
+TEST_F(ErrorWindow, WhenTheServerCannotChooseTheTextTheRawMessageIsShown) {
+    for (const auto& b : kBrokenTranslations) {
+        db_.exec(b.sql);
+        Shown seen;
+        ExpectErrorWindow(seen, ClickOk);
+
+        AsAnEventHandler([&] { Execute(kFrotaInexistente); });
+
+        EXPECT_EQ(seen.memo.toStdString(), F_Erro->sMensagemTecnica) << b.name;
+        EXPECT_NE(seen.memo.toStdString().find("fk_recebimento_gado_tipo_frota"), std::string::npos) << b.name;
+        EXPECT_NO_THROW(Execute("select 1")) << b.name << ": the connection is left unusable";
+    }
+    EXPECT_EQ(script_.ModalCount(), 2) << "one window per error, no second error";
+}
+
 }  // namespace
 }  // namespace talix::test

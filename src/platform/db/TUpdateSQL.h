@@ -31,8 +31,14 @@ public:
     // "the update failed". An empty statement for the kind is an EDatabaseError too.
     void ExecRecord(TDatabase& database, TUpdateKind kind, const ValueOf& valueOf);
 
+    // The error text when a statement finds no row: its row was changed or deleted behind the
+    // editor's back. Empty keeps "the update failed".
+    const std::string& RowChangedMessage() const { return rowChangedMessage_; }
+    void SetRowChangedMessage(const std::string& message) { rowChangedMessage_ = message; }
+
 private:
     TStringList modifySQL_;
     TStringList insertSQL_;
     TStringList deleteSQL_;
+    std::string rowChangedMessage_;
 };

@@ -1,0 +1,180 @@
+// A desk when something else happens to its data or its server: another desk saved the same
+// receipt first, another desk closed the order, the connection dropped in the middle of a save
+// or while the list was open. The clerk is told clearly, the row stays in editing and nothing is
+// overwritten or half-written.
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include "FreightSession.h"
+#include "errors/U_Erro.h"
+#include "platform/db/TField.h"
+#include "platform/ui/TApplication.h"
+#include "db/Sql.h"
+
+using namespace talix::test;
+
+namespace {
+
+const char* const kAlteradoPorOutro =
+    "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
+const char* const kConexaoPerdida =
+    "A conexão com o servidor de banco de dados foi perdida. A operação não foi concluída. "
+    "Feche a tela e entre novamente no sistema.";
+
+class DeskFaults : public FreightSession {
+protected:
+    // Puts the receipt of the open receipts window into editing, as the item editor does.
+    TQuery* EditReceipt(int receipt) {
+        TQuery* q = details->Q_Recebimento;
+        EXPECT_TRUE(q->Locate("id_recebimento_gado", Variant(double(receipt))));
+        details->MainTable = q;
+        details->Altera();
+        return q;
+    }
+    // Saves as the editor's save button does; an error reaches the installed handler.
+    void Save() {
+        Guard(nullptr, [this] { details->Grava(); });
+    }
+    // The next error window: keeps its text and closes it.
+    void ExpectError(std::string& Text) {
+        ui.OnModal([&Text](QDialog& Window) {
+            auto* erro = qobject_cast<TF_Erro*>(&Window);
+            ASSERT_NE(erro, nullptr) << "another window than the error window was shown";
+            Text = erro->Memo1->toPlainText().toStdString();
+            erro->SpeedButton1->click();
+        });
+    }
+    std::string Stored(const std::string& Column, int Receipt) {
+        return db.scalar("select coalesce(" + Column + "::text, 'null') from talix_pec.recebimento_gado "
+                         "where id_recebimento_gado = " + std::to_string(Receipt));
+    }
+    // Ends the desk's backend from outside, as a server restart or a network failure would.
+    void DropDeskConnection() {
+        const std::string pid = std::to_string(PQbackendPID(host_->Handle()));
+        ASSERT_EQ(db.scalar("select pg_terminate_backend(" + pid + ", 10000)"), "t");
+    }
+};
+
+// ---- two desks, one receipt -----------------------------------------------------------------------
+
+// What the other desk saved in the meantime, on a plain connection of its own.
+struct OtherDesk {
+    const char* name;
+    const char* sql;
+};
+
+const OtherDesk kOtherDesks[] = {
+    {"AnotherColumn", "update talix_pec.recebimento_gado set observacao2 = 'Conferido na balança' where id_recebimento_gado = 7004"},
+    {"TheSameColumn", "update talix_pec.recebimento_gado set valor_desconto_frete = 10 where id_recebimento_gado = 7004"},
+    {"TheToll", "update talix_pec.recebimento_gado set valor_pedagio = null where id_recebimento_gado = 7004"},
+    {"ADocumentDate", "update talix_pec.recebimento_gado set data_emissao_ctrc = data_emissao_ctrc - interval '1 day' where id_recebimento_gado = 7004"},
+    {"TheKmAudit", "update talix_pec.recebimento_gado set km_negociado = 35, justificativa_km_negociado = 'Balsa' where id_recebimento_gado = 7004"},
+};
+
+class TwoDesks : public DeskFaults, public ::testing::WithParamInterface<OtherDesk> {};
+
+TEST_P(TwoDesks, ASaveThatWouldOverwriteAnotherDesksSaveIsRefusedAndTheRowStaysInEditing) {
+    OpenOrder(1002);
+    TQuery* q = EditReceipt(7004);
+    q->FieldByName("VALOR_DESCONTO_FRETE")->SetAsFloat(20);
+    auto carlos = db.connect("CARLOS", "carlos");
+    ok(carlos.get(), GetParam().sql);
+    const std::string row = "select r::text from talix_pec.recebimento_gado r where id_recebimento_gado = 7004";
+    const std::string stored = db.scalar(row);
+    std::string shown;
+    ExpectError(shown);
+
+    Save();
+
+    EXPECT_EQ(shown, kAlteradoPorOutro);
+    EXPECT_EQ(q->State(), dsEdit) << "the row left editing";
+    EXPECT_EQ(q->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat(), 20) << "the typed value was lost";
+    EXPECT_EQ(db.scalar(row), stored) << "the other desk's save was overwritten";
+}
+
+INSTANTIATE_TEST_SUITE_P(OneReceipt, TwoDesks, ::testing::ValuesIn(kOtherDesks),
+                         [](const ::testing::TestParamInfo<OtherDesk>& info) { return std::string(info.param.name); });
+
+TEST_F(DeskFaults, ASaveOfARowNobodyElseChangedStoresEveryValueAsRead) {
+    // Values that do not survive a trip through a double or a day count unless compared exactly.
+    db.exec("update talix_pec.recebimento_gado set valor_frete = 2648.333333333333333333, "
+            "valor_frete_terra = 0.1, data_alteracao_km = timestamp '2026-03-07 13:47:19', "
+            "usuario_alteracao_km = 'CARLOS', justificativa_km_negociado = 'Ponte caída' where id_recebimento_gado = 7004");
+    OpenOrder(1002);
+    TQuery* q = EditReceipt(7004);
+    q->FieldByName("VALOR_DESCONTO_FRETE")->SetAsFloat(20);
+    q->FieldByName("OBSERVACAO2")->SetAsString("Desconto por atraso");
+
+    Save();
+
+    EXPECT_TRUE(ui.Shown().empty());
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Stored("valor_desconto_frete", 7004), "20");
+    EXPECT_EQ(Stored("observacao2", 7004), "Desconto por atraso");
+    EXPECT_EQ(Stored("data_alteracao_km", 7004), "2026-03-07 13:47:19");
+}
+
+TEST_F(DeskFaults, AnotherDeskClosingTheOrderWhileTheEditorIsOpenRefusesTheSave) {
+    OpenOrder(1003);
+    TQuery* q = EditReceipt(7006);
+    q->FieldByName("OBSERVACAO2")->SetAsString("Frete revisto");
+    auto carlos = db.connect("CARLOS", "carlos");
+    ok(carlos.get(), "CALL pkg_ordem_compra_gado.fechar_frete(1003)");
+    std::string shown;
+    ExpectError(shown);
+
+    Save();
+
+    EXPECT_EQ(shown, "O frete da ordem de compra 1003 está fechado: o recebimento 7006 não pode ser alterado.");
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(Stored("observacao2", 7006), "Frete combinado com o motorista");
+}
+
+// ---- the connection lost ---------------------------------------------------------------------------
+
+TEST_F(DeskFaults, AConnectionLostBetweenPostAndCommitWritesNothingAndTheSaveWorksAfterAReconnect) {
+    OpenOrder(1002);
+    TQuery* q = EditReceipt(7004);
+    q->FieldByName("VALOR_DESCONTO_FRETE")->SetAsFloat(20);
+    bool dropped = false;
+    details->OnCommit = [&](bool) {
+        if (dropped) return;
+        dropped = true;
+        DropDeskConnection();
+    };
+    std::string shown;
+    ExpectError(shown);
+
+    Save();
+
+    EXPECT_EQ(shown, kConexaoPerdida);
+    EXPECT_NE(F_Erro->sMensagemTecnica, "") << "the copy keeps the client library's own words";
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat(), 20);
+    EXPECT_EQ(Stored("valor_desconto_frete", 7004), "0") << "half of the save reached the database";
+
+    // The host logs in again on the same handle, as it does after a network failure.
+    PQreset(host_->Handle());
+    ASSERT_EQ(PQstatus(host_->Handle()), CONNECTION_OK);
+    host_->SelectCompany(1);
+    Save();
+
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Stored("valor_desconto_frete", 7004), "20");
+}
+
+TEST_F(DeskFaults, ASearchAfterTheServerDroppedTheConnectionSaysSoInsteadOfCrashing) {
+    Login("ANA", "ana");
+    OpenList();
+    DropDeskConnection();
+    std::string shown;
+    ExpectError(shown);
+
+    list->B_Localiza->Click();
+
+    EXPECT_EQ(shown, kConexaoPerdida);
+    EXPECT_EQ(ui.ModalCount(), 1) << "one message, no second error";
+}
+
+}  // namespace

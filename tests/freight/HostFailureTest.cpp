@@ -1,0 +1,47 @@
+// The host program started where it cannot log in: it says why and ends with a failure status,
+// without waiting for anybody.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/TestDatabase.h"
+
+using talix::test::TestDatabase;
+
+namespace {
+
+struct Start {
+    const char* name;
+    std::string conninfo;
+    const char* because;  // what libpq's reason must mention
+};
+
+TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
+    TestDatabase db(TestDatabase::Template::Demo);
+    QTemporaryDir noServer;  // a socket folder where no server listens
+    const Start starts[] = {
+        {"wrong password", db.conninfo("ANA", "senha-errada"), "password authentication failed"},
+        {"unknown user", db.conninfo("JOAO", "joao"), "password authentication failed"},
+        {"server down", "host=" + noServer.path().toStdString() + " port=5432 dbname=talix user=ANA", "No such file"},
+    };
+    for (const auto& s : starts) {
+        QProcess host;
+        host.start(QStringLiteral(TALIX_HOST_PATH), {QString::fromStdString(s.conninfo)});
+        ASSERT_TRUE(host.waitForStarted()) << s.name;
+        if (!host.waitForFinished(60000)) {
+            host.kill();
+            host.waitForFinished();
+            ADD_FAILURE() << s.name << ": the host is still waiting";
+            continue;
+        }
+        const std::string err = QString::fromUtf8(host.readAllStandardError()).toStdString();
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << s.name << "\n" << err;
+        EXPECT_NE(host.exitCode(), 0) << s.name;
+        EXPECT_NE(err.find("Não foi possível conectar ao banco de dados"), std::string::npos) << s.name << "\n" << err;
+        EXPECT_NE(err.find(s.because), std::string::npos) << s.name << "\n" << err;
+        EXPECT_EQ(err.find("senha-errada"), std::string::npos) << "the password was shown";
+    }
+}
+
+}  // namespace
