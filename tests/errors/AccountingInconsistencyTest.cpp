@@ -117,7 +117,8 @@ TEST_F(AccountingInconsistency, TheAccountingPathKeepsTheTextsOfTheLastOrdinaryE
 TEST_F(AccountingInconsistency, NothingRecordedShowsNothingAndStillRunsTheClearing) {
     // An order without inconsistencies marked twice: the recording releases one mark and records
     // nothing; only the clearing releases the other.
-    const std::string marca = "select pg_advisory_lock_shared(pkg_inconsistencia_contabil.classe_marca(), 999999)";
+    // The mark's class (the server's internal classe_marca(), 'TALX') is not callable by a desk.
+    const std::string marca = "select pg_advisory_lock_shared(1413565528, 999999)";
     Scalar(marca);
     Scalar(marca);
     AsAnEventHandler([] { throw Exception("falha CTB_ONLINE sem inconsistências"); });
@@ -125,7 +126,9 @@ TEST_F(AccountingInconsistency, NothingRecordedShowsNothingAndStillRunsTheCleari
     EXPECT_EQ(script_.ModalCount(), 0);
     EXPECT_TRUE(script_.Shown().empty());
     EXPECT_EQ(RecordedInconsistencies(), 0);
-    EXPECT_EQ(Scalar("select count(*) from pkg_inconsistencia_contabil.ordens_marcadas()"), "0")
+    EXPECT_EQ(Scalar("select count(*) from pg_locks where locktype = 'advisory' and pid = pg_backend_pid() "
+                     "and classid::bigint = 1413565528"),
+              "0")
         << "the clearing step did not run";
 }
 
