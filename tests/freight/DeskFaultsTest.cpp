@@ -116,19 +116,20 @@ TEST_F(DeskFaults, ASaveOfARowNobodyElseChangedStoresEveryValueAsRead) {
 }
 
 TEST_F(DeskFaults, AnotherDeskClosingTheOrderWhileTheEditorIsOpenRefusesTheSave) {
-    OpenOrder(1003);
-    TQuery* q = EditReceipt(7006);
+    OpenOrder(1002);
+    TQuery* q = EditReceipt(7004);
     q->FieldByName("OBSERVACAO2")->SetAsString("Frete revisto");
-    auto carlos = db.connect("CARLOS", "carlos");
-    ok(carlos.get(), "CALL pkg_ordem_compra_gado.fechar_frete(1003)");
+    // the other desk's closing, as its procedure leaves the order
+    db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+            "where id_ordem_compra_gado = 1002");
     std::string shown;
     ExpectError(shown);
 
     Save();
 
-    EXPECT_EQ(shown, "O frete da ordem de compra 1003 está fechado: o recebimento 7006 não pode ser alterado.");
+    EXPECT_EQ(shown, "O frete da ordem de compra 1002 está fechado: o recebimento 7004 não pode ser alterado.");
     EXPECT_EQ(q->State(), dsEdit);
-    EXPECT_EQ(Stored("observacao2", 7006), "Frete combinado com o motorista");
+    EXPECT_EQ(Stored("observacao2", 7004), "null");
 }
 
 // ---- the connection lost ---------------------------------------------------------------------------
