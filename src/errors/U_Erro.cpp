@@ -30,17 +30,6 @@ void EncerraTransacaoFalha() {
     if (db && db->Connected() && PQtransactionStatus(db->Handle()) == PQTRANS_INERROR) db->Rollback();
 }
 
-// The session's connection is gone (server restarted, backend ended, network down): the server
-// cannot be asked for a text, and the clerk needs to know that nothing more reaches it.
-bool ConexaoPerdida() {
-    const TDatabase* db = TDatabase::Find(kDataBase);
-    return db && db->Connected() && PQstatus(db->Handle()) == CONNECTION_BAD;
-}
-
-const char* const kConexaoPerdida =
-    "A conexão com o servidor de banco de dados foi perdida. A operação não foi concluída. "
-    "Feche a tela e entre novamente no sistema.";
-
 }  // namespace
 
 TErroImagem::TErroImagem(QWidget* Parent, const QString& Name, TDesenho Desenho)
@@ -142,18 +131,15 @@ void TF_Erro::TrataErroComum(const Exception& E) {
     // A failure found on this side of the connection brings its Portuguese sentence along; the
     // server still has the last word on it, when it can be asked.
     std::string texto = E.UserMessage();
-    if (ConexaoPerdida()) {
-        texto = kConexaoPerdida;
-    } else {
-        try {
-            TQuery q(kDataBase);
-            q.SQL().Add("select pkg_erro.mensagem_erro(:1) mensagem");
-            q.ParamByName("1").SetAsString(texto);
-            q.Open();
-            texto = q.FieldByName("mensagem")->AsString();  // null reads as the empty text
-        } catch (const EDatabaseError&) {
-            // the server cannot choose the text now: the error's own words beat a second error
-        }
+    try {
+        TQuery q(kDataBase);
+        q.SQL().Add("select pkg_erro.mensagem_erro(:1) mensagem");
+        q.ParamByName("1").SetAsString(texto);
+        q.Open();
+        texto = q.FieldByName("mensagem")->AsString();  // null reads as the empty text
+    } catch (const EDatabaseError&) {
+        // the server cannot choose the text now (a lost connection, a failing routine): the
+        // error's own words beat a second error
     }
 
     Memo1->setPlainText(QString::fromStdString(texto));

@@ -18,9 +18,7 @@ namespace {
 
 const char* const kAlteradoPorOutro =
     "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
-const char* const kConexaoPerdida =
-    "A conexão com o servidor de banco de dados foi perdida. A operação não foi concluída. "
-    "Feche a tela e entre novamente no sistema.";
+const char* const kConexaoPerdida = "Sem conexão com o servidor de banco de dados.";
 
 class DeskFaults : public FreightSession {
 protected:

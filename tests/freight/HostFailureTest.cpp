@@ -20,10 +20,11 @@ struct Start {
 TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
     TestDatabase db(TestDatabase::Template::Demo);
     QTemporaryDir noServer;  // a socket folder where no server listens
+    const std::string socketFolder = noServer.path().toStdString();
     const Start starts[] = {
         {"wrong password", db.conninfo("ANA", "senha-errada"), "password authentication failed"},
         {"unknown user", db.conninfo("JOAO", "joao"), "password authentication failed"},
-        {"server down", "host=" + noServer.path().toStdString() + " port=5432 dbname=talix user=ANA", "No such file"},
+        {"server down", "host=" + socketFolder + " port=5432 dbname=talix user=ANA", socketFolder.c_str()},
     };
     for (const auto& s : starts) {
         QProcess host;
