@@ -1,7 +1,9 @@
 #include "freight/U_FechamentoFreteDetalhe.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -94,6 +96,9 @@ bool PodeFocar(const QWidget* Control) {
     return Control && Control->isVisible() && Control->isEnabled() && Control->focusPolicy() != Qt::NoFocus;
 }
 
+// Space beside the caption of the tool bar's right-hand button: the button's own margins and a gap.
+constexpr int kMargemLegenda = 32;
+
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
     auto* text = new TDBText(Parent, Name);
     text->SetDataSource(Source);
@@ -111,7 +116,11 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
 
     SpeedButton1 = new TSpeedButton(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("&Fechar Frete"),
                                     QStringLiteral("Fechar Frete"));
-    SpeedButton1->setFixedWidth(120);
+    // Room for either caption the freight state gives it, with a margin to the window's edge.
+    const QFontMetrics legenda(SpeedButton1->font());
+    SpeedButton1->setFixedWidth(std::max(legenda.horizontalAdvance(QStringLiteral("Fechar Frete")),
+                                         legenda.horizontalAdvance(QStringLiteral("Desfaz Fechamento"))) +
+                                kMargemLegenda);
     ToolBar1->Add(SpeedButton1);
     B_Novo->setVisible(false);
     B_Grava->setVisible(false);

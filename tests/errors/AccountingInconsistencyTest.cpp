@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ErrorsFixture.h"
+#include "platform_ui/ScriptedUi.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/sys/SysUtils.h"
 
@@ -200,9 +201,10 @@ TEST_F(AccountingInconsistency, TheGridShowsItsColumnsAndTheFirst250CharactersOf
         EXPECT_EQ(viewer->cxGrid1->model()->headerData(int(i), Qt::Horizontal).toString().toStdString(),
                   columns[i].title);
         if (columns[i].width) {
-            EXPECT_EQ(viewer->cxGrid1->columnWidth(int(i)), columns[i].width) << columns[i].field;
+            EXPECT_EQ(shown[i].Width, columns[i].width) << columns[i].field;
         }
     }
+    ExpectNothingCut(viewer->cxGrid1, {5});  // the description may show in part; the report has it whole
     const QString cell = viewer->cxGrid1->model()->index(0, 5).data().toString();
     EXPECT_EQ(cell.toStdString(), description.substr(0, 250));
 }

@@ -42,7 +42,7 @@ TEST_F(FreightList, OpensOnTheSessionCompanyTodayAndPendingOnly) {
     const int titleAlignment = w->DBGrid1->model()->headerData(5, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
     EXPECT_TRUE(titleAlignment & Qt::AlignHCenter) << "column titles are centred";
     EXPECT_EQ(w->DBGrid1->Columns()[5].Title, "Valor Frete");
-    EXPECT_EQ(w->DBGrid1->columnWidth(5), 71);
+    ExpectNothingCut(w->DBGrid1);
 }
 
 TEST_F(FreightList, CompaniesAreThoseTheUserMaySee) {

@@ -124,6 +124,31 @@ TEST_F(DataControls, DateFieldTakesMaskedDateAndEmptyMeansNull) {
     EXPECT_EQ(QString::fromStdString(query.FieldByName("chegada")->Text()), "01/02/2025");
 }
 
+// Given widths scale alike to the grid's font; a column whose title or value would be cut widens
+// to it; a free text far longer than its column is shown in part.
+TEST_F(DataControls, GridColumnsKeepTheirProportionsAndShowTitlesAndValuesWhole) {
+    db_.exec("create table largura (curto integer, longo text, livre text);"
+             "insert into largura values (7, 'Transportes Rodoboi Ltda. de Ribeirão Preto', repeat('palavra ', 60));");
+    TQuery rows("Data_Base");
+    rows.SQL().SetText("select curto, curto as outro, longo, livre from largura");
+    TDataSource rowsSource;
+    rowsSource.SetDataSet(&rows);
+    auto* grid = new TDBGrid(&form, "DBGrid9");
+    grid->AddColumn("curto", "Nº", 40, Qt::AlignRight);
+    grid->AddColumn("outro", "N", 80, Qt::AlignRight);
+    grid->AddColumn("longo", "Nome", 150);
+    grid->AddColumn("curto", "Quantidade de Cabeças Negociadas", 30, Qt::AlignRight);
+    grid->AddColumn("livre", "Texto", 100);
+    grid->SetDataSource(&rowsSource);
+    rows.Open();
+
+    EXPECT_NEAR(grid->columnWidth(1), 2 * grid->columnWidth(0), 1) << "untouched columns keep their proportion";
+    ExpectNothingCut(grid, {4});
+    EXPECT_GE(grid->columnWidth(4), 100);
+    EXPECT_LE(grid->columnWidth(4), 2 * (grid->columnWidth(1) * 100 / 80) + 2) << "a free text widens its column at most twofold";
+    EXPECT_TRUE(grid->model()->headerData(0, Qt::Vertical).toString().isEmpty()) << "the indicator column shows no row number";
+}
+
 TEST_F(DataControls, GridFollowsTheDatasetAndDrawsCellsThroughItsHook) {
     auto* grid = new TDBGrid(&form, "DBGrid1");
     grid->setGeometry(120, 10, 260, 200);
@@ -137,7 +162,7 @@ TEST_F(DataControls, GridFollowsTheDatasetAndDrawsCellsThroughItsHook) {
     QAbstractItemModel* m = grid->model();
     ASSERT_EQ(m->rowCount(), 3);
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nome");
-    EXPECT_EQ(grid->columnWidth(1), 120);
+    EXPECT_GE(grid->columnWidth(1), 120);
     EXPECT_EQ(m->data(m->index(1, 1)).toString(), "Beta");
     EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(m->data(m->index(0, 1), Qt::ForegroundRole).isValid());

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTest>
 #include <QWidget>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TDBGrid.h"
 
 namespace talix::test {
 
@@ -45,6 +50,26 @@ inline void Type(const QString& text) {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no control to type into";
     QTest::keyClicks(target, text);
+}
+
+// Every title and every value on the grid's first rows is shown whole, and no column is narrower
+// than the width it was given. Columns listed in `partial` may show a long free text in part.
+inline void ExpectNothingCut(const TDBGrid* grid, std::initializer_list<int> partial = {}) {
+    const QFontMetrics title(grid->horizontalHeader()->font());
+    const QFontMetrics cell(grid->font());
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString name = m->headerData(c, Qt::Horizontal).toString();
+        const int width = grid->columnWidth(c);
+        EXPECT_GE(width, grid->Columns()[size_t(c)].Width) << name.toStdString() << " is narrower than given";
+        EXPECT_GT(width, title.horizontalAdvance(name)) << "the title " << name.toStdString() << " is cut";
+        if (std::find(partial.begin(), partial.end(), c) != partial.end()) continue;
+        for (int r = 0; r < std::min(m->rowCount(), 50); ++r) {
+            const QString text = m->index(r, c).data().toString();
+            EXPECT_GT(width, cell.horizontalAdvance(text)) << "the value " << text.toStdString() << " of "
+                                                           << name.toStdString() << " is cut";
+        }
+    }
 }
 
 }  // namespace talix::test

@@ -1,5 +1,9 @@
 #include "platform/ui/TDBGrid.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
@@ -51,6 +55,8 @@ QVariant TDataSetModel::Value(const QModelIndex& index, int role) const {
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The row indicator column carries no text: a row number wider than it would read cut.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return QString();
     if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= grid_->shown_.size()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -183,8 +189,43 @@ void TDBGrid::Rebuild() {
     if (selected >= 0) SetSelectedIndex(selected);
 }
 
+namespace {
+
+// Column widths are given for the desktop font they were measured with (8-point text 13 pixels
+// high); the grid scales them to its own font, as the original windows scaled with theirs.
+constexpr double kDesignTextHeight = 13.0;
+// Rows read to find a column's widest value: what the first screens show, whatever the result's size.
+constexpr int kRowsMeasured = 200;
+// Room beside the text: cell margins and grid line, title margins and bevel.
+constexpr int kCellRoom = 10;
+constexpr int kTitleRoom = 14;
+
+}  // namespace
+
+int TDBGrid::FitWidth(size_t Column, double Scale) const {
+    const TColumn& c = shown_[Column];
+    int width = int(std::lround(c.Width * Scale));
+    const QFontMetrics title(horizontalHeader()->font());
+    width = std::max(width, title.horizontalAdvance(c.Title) + kTitleRoom);
+    TDataSet* ds = DataSet();
+    const int field = fieldIndex_[Column];
+    if (ds && ds->Active() && field >= 0) {
+        const QFontMetrics cell(font());
+        const int rows = std::min(ds->RecordCount(), kRowsMeasured);
+        int widest = 0;
+        for (int row = 0; row < rows; ++row)
+            widest = std::max(widest, cell.horizontalAdvance(Q(ds->DisplayTextAt(row, field))) + kCellRoom);
+        // A free text far longer than its designed column (a description) is shown in part.
+        if (!defined_.empty()) widest = std::min(widest, 2 * width);
+        width = std::max(width, widest);
+    }
+    return width;
+}
+
 void TDBGrid::ApplyWidths() {
-    for (size_t i = 0; i < shown_.size(); ++i) setColumnWidth(int(i), shown_[i].Width);
+    // Every title and every value shown whole, the given widths scaled alike to the grid's font.
+    const double scale = std::max(1.0, QFontMetrics(font()).height() / kDesignTextHeight);
+    for (size_t i = 0; i < shown_.size(); ++i) setColumnWidth(int(i), FitWidth(i, scale));
 }
 
 void TDBGrid::FollowDataSet() {

@@ -100,6 +100,8 @@ private:
     void Rebuild();
     void FollowDataSet();
     void ApplyWidths();
+    // The column's given width scaled to the grid's font, widened to its title and widest value.
+    int FitWidth(size_t Column, double Scale) const;
 
     QPointer<TDataSource> dataSource_;
     QMetaObject::Connection connections_[6];
