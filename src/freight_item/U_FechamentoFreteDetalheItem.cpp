@@ -546,6 +546,18 @@ double TF_FechamentoFreteDetalheItem::PedagioSetor() {
     return digitado ? Campo("Valor_Pedagio")->OldValue().AsFloat() : pedagio;
 }
 
+void TF_FechamentoFreteDetalheItem::PrecificaSetor() {
+    // a sector price ignores distance and head, so they are cleared
+    Escreve("cabecas_negociada", 0);
+    Escreve("km_negociado", 0);
+    Escreve("km_negociado_terra", 0);
+    EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
+                                                        Valor("sequencial_transportadora"),
+                                                        Valor("codigo_tipo_frota")));
+    EscreveValor("Valor_Pedagio", PedagioSetor());
+    TotalSetor();
+}
+
 void TF_FechamentoFreteDetalheItem::TotalKm() {
     // opening never replaces the freight value agreed with a combined carrier
     if (abrindo_ && nCombinado == 1) return;
@@ -840,14 +852,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
                     q.Open();
                     if (!q.IsEmpty()) Campo("setor_coleta")->SetAsString(q.FieldByName("setor_coleta")->AsString());
                 }
-                Escreve("cabecas_negociada", 0);
-                Escreve("km_negociado", 0);
-                Escreve("km_negociado_terra", 0);
-                EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
-                                                                    Valor("sequencial_transportadora"),
-                                                                    Valor("codigo_tipo_frota")));
-                EscreveValor("Valor_Pedagio", PedagioSetor());
-                TotalSetor();
+                PrecificaSetor();
                 Ctl::Show(PnlSetor);
                 Ctl::Hide(PnlKM);
                 AjustaTela();
@@ -870,14 +875,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
             MessageDlg(kSemTabela, mtWarning, mbOK);
         }
     } else {
-        Escreve("cabecas_negociada", 0);
-        Escreve("km_negociado", 0);
-        Escreve("km_negociado_terra", 0);
-        EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
-                                                            Valor("sequencial_transportadora"),
-                                                            Valor("codigo_tipo_frota")));
-        EscreveValor("Valor_Pedagio", PedagioSetor());
-        TotalSetor();
+        PrecificaSetor();
         Campo("razao_social_transportadora")->Clear();
     }
     AjustaTela();
@@ -916,14 +914,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit6Exit(QObject*) {
     }
 
     if (nTipo_Tabela_Preco_Gado != 0) {
-        Escreve("cabecas_negociada", 0);
-        Escreve("km_negociado", 0);
-        Escreve("km_negociado_terra", 0);
-        EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
-                                                            Valor("sequencial_transportadora"),
-                                                            Valor("codigo_tipo_frota")));
-        EscreveValor("Valor_Pedagio", PedagioSetor());
-        TotalSetor();
+        PrecificaSetor();
     } else if (nCombinado == 0) {
         Edita();
         PrecificaPartes();

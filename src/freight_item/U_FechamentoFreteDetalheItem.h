@@ -179,6 +179,8 @@ private:
     // The dirt part, after the asphalt part again, and the exit value.
     void PrecificaPartes();
     double PedagioSetor();
+    // Head and km cleared, then sector value, toll and total.
+    void PrecificaSetor();
     void TotalKm();
     void TotalSetor();
     // Km as the permission allows: a change beyond hundredths needs it, else back to Anterior.
