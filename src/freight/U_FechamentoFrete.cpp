@@ -175,6 +175,7 @@ std::string TF_FechamentoFrete::Situacao() const {
 
 void TF_FechamentoFrete::B_LocalizaClick(QObject* Sender) {
     TF_Consult_Form5::B_LocalizaClick(Sender);
+    VerificaPeriodo();
     Q_Ordem_Compra->Close();
     if (Q_Empresa->IsEmpty()) {  // the user may see no company at all
         b_detalhe->setEnabled(false);
@@ -189,6 +190,19 @@ void TF_FechamentoFrete::B_LocalizaClick(QObject* Sender) {
     }
     Q_Ordem_Compra->ParamByName("situacao").SetAsString(Situacao());
     Q_Ordem_Compra->Open();
+}
+
+void TF_FechamentoFrete::VerificaPeriodo() {
+    for (TDateEdit* campo : {AdrockDateTimeEdit1, AdrockDateTimeEdit2}) {
+        TDateTime data;
+        if (campo->IsEmpty() || TryStrToDateTime(campo->text().toStdString(), data)) continue;
+        // the list keeps what it shows until the period can be read
+        MessageDlg(QString::fromUtf8("Data inválida no período: ") + campo->text() +
+                       QString::fromUtf8(". Informe dia, mês e ano (dd/mm/aaaa)."),
+                   mtWarning, mbOK);
+        campo->setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
 }
 
 void TF_FechamentoFrete::CheckBox1Click(QObject*) { B_Localiza->Click(); }

@@ -53,6 +53,8 @@ public:
 private:
     // The company chosen in the box becomes the current row of Q_Empresa.
     void SincronizaEmpresa();
+    // Refuses a period date that is typed partly or names no day, at its field.
+    void VerificaPeriodo();
 
     TF_FechamentoFreteDetalhe* detalhe_ = nullptr;  // created and released with this list
     // Pendentes only "P", Fechados only "F", both "A", neither "N" (lists nothing).

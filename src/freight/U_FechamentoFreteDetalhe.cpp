@@ -99,6 +99,39 @@ bool PodeFocar(const QWidget* Control) {
 // Space beside the caption of the tool bar's right-hand button: the button's own margins and a gap.
 constexpr int kMargemLegenda = 32;
 
+// Shows the refusal, gives the focus to the first of the fields that can take it, and aborts.
+[[noreturn]] void Recusa(const char* Mensagem, std::initializer_list<QWidget*> Campos) {
+    MessageDlg(QString::fromUtf8(Mensagem), mtWarning, mbOK);
+    for (QWidget* campo : Campos) {
+        if (PodeFocar(campo)) {
+            campo->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    Abort();
+}
+
+// A value the business never holds, with the editor's fields where the user types it (per-km
+// panel, sector panel).
+struct ValorNaoNegativo {
+    const char* Campo;
+    const char* Mensagem;
+    TDBEdit* TF_FechamentoFreteDetalheItem::*NoKm;
+    TDBEdit* TF_FechamentoFreteDetalheItem::*NoSetor;
+};
+using Editor = TF_FechamentoFreteDetalheItem;
+const ValorNaoNegativo kValoresNaoNegativos[] = {
+    {"KM_NEGOCIADO", "Atenção! O KM Negociado não pode ser negativo.", &Editor::EdtKM_NEGOCIADO, nullptr},
+    {"KM_NEGOCIADO_TERRA", "Atenção! O KM Negociado Terra não pode ser negativo.", &Editor::EdtKM_NEGOCIADO_TERRA,
+     nullptr},
+    {"CABECAS_NEGOCIADA", "Atenção! A quantidade de cabeças negociadas não pode ser negativa.", &Editor::DBEdit9,
+     nullptr},
+    {"VALOR_PEDAGIO", "Atenção! O Valor Pedágio não pode ser negativo.", &Editor::edtValorPedagioKM,
+     &Editor::edtValorPedagioSetor},
+    {"VALOR_ADICIONAL_FRETE", "Atenção! O Valor Adicional não pode ser negativo.", &Editor::DBEdit7, &Editor::DBEdit11},
+    {"VALOR_DESCONTO_FRETE", "Atenção! O Valor Desconto não pode ser negativo.", &Editor::DBEdit10, &Editor::DBEdit12},
+};
+
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
     auto* text = new TDBText(Parent, Name);
     text->SetDataSource(Source);
@@ -443,10 +476,10 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
     }
 
     if (DataSet->FieldByName("CODIGO_TIPO_FROTA")->IsNull()) {
-        MessageDlg(QString::fromUtf8("Atenção! Tipo Frota não informado"), mtWarning, mbOK);
-        if (editor && PodeFocar(editor->DBEdit6)) editor->DBEdit6->setFocus(Qt::OtherFocusReason);
-        Abort();
+        Recusa("Atenção! Tipo Frota não informado", {editor ? editor->DBEdit6 : nullptr});
     }
+
+    VerificaValores(DataSet, editor);
 
     TField* km = DataSet->FieldByName("KM_NEGOCIADO");
     TField* kmTerra = DataSet->FieldByName("KM_NEGOCIADO_TERRA");
@@ -497,6 +530,20 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
                 Abort();
             }
         }
+    }
+}
+
+void TF_FechamentoFreteDetalhe::VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor) {
+    for (const ValorNaoNegativo& v : kValoresNaoNegativos) {
+        if (DataSet->FieldByName(v.Campo)->AsFloat() >= 0) continue;
+        Recusa(v.Mensagem, {editor ? editor->*v.NoKm : nullptr, editor && v.NoSetor ? editor->*v.NoSetor : nullptr});
+    }
+    if (DataSet->FieldByName("VALOR_FRETE")->AsFloat() < 0) {
+        if (DataSet->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat() > 0) {
+            Recusa("Atenção! O Valor Desconto não pode ser maior que o valor do frete.",
+                   {editor ? editor->DBEdit10 : nullptr, editor ? editor->DBEdit12 : nullptr});
+        }
+        Recusa("Atenção! O Valor Frete não pode ser negativo.", {editor ? editor->DBEdit3 : nullptr});
     }
 }
 

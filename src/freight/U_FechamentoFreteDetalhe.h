@@ -13,6 +13,7 @@ class TDataSource;
 class TDBGrid;
 class TDBText;
 class TF_FechamentoFrete;
+class TF_FechamentoFreteDetalheItem;
 class TF_VerificaSenha;
 class TLabel;
 class TQuery;
@@ -75,4 +76,7 @@ private:
     void ExecutaProcedimentoFrete(const char* Procedimento);
     bool VerificaPermissaoValorAdicional(const std::string& Usuario);
     bool VerificaPermissaoDesfazerFechamento(const std::string& Usuario);
+    // Refuses what the business never holds: negative km, head, toll, additional value or
+    // discount, and a discount beyond the freight.
+    void VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
 };

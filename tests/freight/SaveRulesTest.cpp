@@ -2,9 +2,12 @@
 // and the save rules driven from the freight item editor as a clerk or supervisor would.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "FreightSession.h"
+#include "errors/U_Erro.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
@@ -351,5 +354,182 @@ TEST_P(SaveRulesFromTheEditor, RefusesOrStoresAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveRulesFromTheEditor, ::testing::ValuesIn(kSaves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- bad input ---------------------------------------------------------------------------
+
+// What the user does to one field of receipt 7001 and what the desk answers.
+enum class Resposta {
+    NoCampo,   // the error window at the field; the value is not written and the focus stays
+    NaGravacao,  // the field takes it; the save refuses with a warning and the focus goes back there
+    Guardado,  // the field keeps what the column holds and the save stores it
+};
+
+struct BadInputCase {
+    const char* name;
+    const char* control;
+    QString typed;
+    bool pasted;
+    Resposta resposta;
+    const char* message;  // the text shown, or the expression stored
+    const char* stored;   // Guardado: the stored value of message's expression
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+const BadInputCase kBadInputs[] = {
+    {"letters_in_the_head_count", "DBEdit9", "doze", false, Resposta::NoCampo, "'doze' não é um valor numérico válido"},
+    {"letters_in_the_carrier_code", "DBEdit1", "1a", false, Resposta::NoCampo, "'1a' não é um valor inteiro válido"},
+    {"decimal_fleet_type", "DBEdit6", "1,5", false, Resposta::NoCampo, "'1,5' não é um valor inteiro válido"},
+    {"carrier_code_beyond_its_column", "DBEdit1", "99999999999", false, Resposta::NoCampo,
+     "'99999999999' está fora do intervalo permitido"},
+    {"additional_value_beyond_what_is_kept", "DBEdit7", "12345678901234567", false, Resposta::NoCampo,
+     "'12345678901234567' está fora do intervalo permitido"},
+    {"impossible_due_date", "AdrockDBDateTimeEdit2", "31022027", false, Resposta::NoCampo,
+     "'31/02/2027' não é uma data válida"},
+    {"due_date_typed_partly", "AdrockDBDateTimeEdit2", "1503", false, Resposta::NoCampo,
+     "'15/03/' não é uma data válida"},
+    {"negative_head_count", "DBEdit9", "-3", false, Resposta::NaGravacao,
+     "Atenção! A quantidade de cabeças negociadas não pode ser negativa."},
+    {"negative_additional_value", "DBEdit7", "-50", false, Resposta::NaGravacao,
+     "Atenção! O Valor Adicional não pode ser negativo."},
+    {"negative_discount", "DBEdit10", "-10", false, Resposta::NaGravacao,
+     "Atenção! O Valor Desconto não pode ser negativo."},
+    {"cte_longer_than_its_column", "DBEdit4", QString(30, QLatin1Char('7')), false, Resposta::Guardado, "ctrc",
+     "77777777777777777777"},
+    {"series_longer_than_its_column", "DBEdit8", "ABCDEFG", true, Resposta::Guardado, "serie", "ABCDE"},
+    {"remark_pasted_with_line_breaks_and_control_characters", "DBEdit13",
+     QString::fromUtf8("linha 1\r\nlinha 2\tfim\x07"), true, Resposta::Guardado, "observacao2", "linha 1 linha 2 fim"},
+};
+
+class BadInput : public SaveRules, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(BadInput, IsRefusedOrKeptAsTheColumnHoldsIt) {
+    const BadInputCase& c = GetParam();
+    OpenReceipt(7001, "ANA");
+    const std::string before = Row(7001);
+    Edit([&](TF_Editor& editor) {
+        auto* field = editor.findChild<QLineEdit*>(QString::fromLatin1(c.control));
+        ASSERT_NE(field, nullptr) << c.control;
+        const std::string loaded = static_cast<TDBEdit*>(field)->Field()->AsString();
+        QString erro;
+        if (c.resposta == Resposta::NoCampo) {
+            ui.OnModal([&](QDialog& Window) {
+                auto& janela = dynamic_cast<TF_Erro&>(Window);
+                erro = janela.Memo1->toPlainText();
+                janela.SpeedButton1->click();
+            });
+        }
+        if (c.pasted) {
+            ShowActive(&editor);
+            FocusOn(field);
+            field->selectAll();
+            QGuiApplication::clipboard()->setText(c.typed);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Tab);
+        } else {
+            Type(editor, c.control, c.typed);
+        }
+
+        switch (c.resposta) {
+        case Resposta::NoCampo:
+            EXPECT_EQ(erro.toStdString(), c.message);
+            EXPECT_EQ(editor.focusWidget(), field) << "the focus stays where the value can be fixed";
+            EXPECT_EQ(static_cast<TDBEdit*>(field)->Field()->AsString(), loaded) << "the refused text is not written";
+            // the user types the value back (a date without its separators, as the mask takes it)
+            Type(editor, c.control, QString::fromStdString(loaded).remove(QLatin1Char('/')));
+            ui.Answer(mrNo);  // in case the opening left a change to discard
+            editor.B_Sair->click();
+            break;
+        case Resposta::NaGravacao: {
+            ui.Answer(mrOk);
+            editor.B_Grava->click();
+            ASSERT_FALSE(ui.Shown().empty());
+            EXPECT_EQ(ui.Last().Text.toStdString(), c.message);
+            EXPECT_EQ(ui.Last().Kind, mtWarning);
+            EXPECT_TRUE(editor.isVisible());
+            QApplication::processEvents();
+            EXPECT_EQ(editor.focusWidget(), field) << "the focus goes where the value can be fixed";
+            Type(editor, c.control, "0");
+            editor.B_Grava->click();
+            EXPECT_FALSE(editor.isVisible()) << "the corrected value is stored";
+            break;
+        }
+        case Resposta::Guardado:
+            EXPECT_EQ(field->text().toStdString(), c.stored) << "the field shows what will be stored";
+            editor.B_Grava->click();
+            EXPECT_FALSE(editor.isVisible());
+            break;
+        }
+    });
+    if (c.resposta != Resposta::NoCampo) EXPECT_TRUE(ui.AllUsed());
+    if (c.resposta == Resposta::NoCampo) EXPECT_EQ(Row(7001), before) << "nothing the user did not accept is stored";
+    if (c.resposta == Resposta::Guardado) EXPECT_EQ(Stored(7001, c.message), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveRules, ADiscountBeyondTheFreightIsRefusedAtTheDiscount) {
+    // as a desk stored it before the rule and the server's check: 540 + 93 + 180 - 900
+    db.exec("alter table talix_pec.recebimento_gado drop constraint ck_recebimento_gado_valor_frete");
+    db.exec("update talix_pec.recebimento_gado set valor_desconto_frete = 900, valor_frete = -87 "
+            "where id_recebimento_gado = 7001");
+    OpenReceipt(7001, "ANA");
+    Edit([&](TF_Editor& editor) {
+        ui.Answer(mrOk);
+        editor.B_Grava->click();
+        EXPECT_EQ(ui.Last().Text.toStdString(), "Atenção! O Valor Desconto não pode ser maior que o valor do frete.");
+        QApplication::processEvents();
+        EXPECT_EQ(editor.focusWidget(), editor.DBEdit10);
+        ui.Answer(mrNo);
+        editor.B_Sair->click();
+    });
+}
+
+// The server keeps what the desk refuses, with the same sentence for a plain client.
+TEST_F(SaveRules, TheServerRefusesNegativeFreightValuesWithTheDesksSentence) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"km_negociado = -1", "O KM Negociado não pode ser negativo."},
+        {"km_negociado_terra = -0.5", "O KM Negociado Terra não pode ser negativo."},
+        {"cabecas_negociada = -2", "A quantidade de cabeças negociadas não pode ser negativa."},
+        {"valor_pedagio = -5", "O Valor Pedágio não pode ser negativo."},
+        {"valor_adicional_frete = -1", "O Valor Adicional não pode ser negativo."},
+        {"valor_desconto_frete = -1", "O Valor Desconto não pode ser negativo."},
+        {"valor_frete = -87", "O Valor Desconto não pode ser maior que o valor do frete."},
+    };
+    PgConn admin = db.connect();
+    for (const auto& [change, sentence] : kCases) {
+        // receipt 7002 has no carrier yet: only the value itself is at stake
+        PGresult* r = PQexec(admin.get(), ("update talix_pec.recebimento_gado set " + std::string(change) +
+                                           " where id_recebimento_gado = 7002").c_str());
+        const std::string raw = PQresultErrorMessage(r);
+        PQclear(r);
+        EXPECT_FALSE(raw.empty()) << change << " was stored";
+        EXPECT_EQ(db.scalar("select pkg_erro.mensagem_erro($$" + raw + "$$)"), sentence) << change;
+    }
+    EXPECT_EQ(db.scalar("select coalesce(km_negociado, 0) from talix_pec.recebimento_gado "
+                        "where id_recebimento_gado = 7002"), "0");
+}
+
+// The period of the list: a date typed partly or naming no day is refused at its field and the
+// list keeps what it shows.
+TEST_F(SaveRules, APeriodDateThatNamesNoDayIsRefusedAtItsField) {
+    Login("ANA", "ana");
+    OpenList();
+    const int shown = list->Q_Ordem_Compra->RecordCount();
+    ASSERT_GT(shown, 0);
+    for (const QString typed : {QStringLiteral("31022026"), QStringLiteral("15")}) {
+        FocusOn(list->AdrockDateTimeEdit1);
+        list->AdrockDateTimeEdit1->selectAll();
+        QTest::keyClicks(list->AdrockDateTimeEdit1, typed);
+        ui.Answer(mrOk);
+        list->B_Localiza->Click();
+        EXPECT_EQ(ui.Last().Kind, mtWarning);
+        EXPECT_EQ(ui.Last().Text.left(26).toStdString(), "Data inválida no período: ") << typed.toStdString();
+        EXPECT_EQ(list->focusWidget(), list->AdrockDateTimeEdit1);
+        EXPECT_TRUE(list->Q_Ordem_Compra->Active());
+        EXPECT_EQ(list->Q_Ordem_Compra->RecordCount(), shown) << "the list keeps what it shows";
+    }
+}
 
 }  // namespace

@@ -30,6 +30,18 @@ TFieldType FieldTypeOf(Oid oid) {
     }
 }
 
+// What a column holds: characters of a varchar(n) or char(n), bytes of an integer; 0 otherwise.
+int SizeOf(Oid oid, int typmod) {
+    switch (oid) {
+    case 21: return 2;
+    case 23: return 4;
+    case 20: return 8;
+    case 1042:
+    case 1043: return typmod > 4 ? typmod - 4 : 0;
+    default: return 0;
+    }
+}
+
 std::string DecodeBytea(const char* text, int length) {
     if (length < 2 || text[0] != '\\' || text[1] != 'x') return std::string(text, static_cast<size_t>(length));
     auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
@@ -120,9 +132,12 @@ void TDataSet::BuildFields() {
     // The same columns keep their field objects, with the formats and handlers set on them.
     if (same) return;
     fields_.clear();
-    for (int i = 0; i < n; ++i)
-        fields_.push_back(std::make_unique<TField>(this, PQfname(result_.get(), i),
-                                                   FieldTypeOf(PQftype(result_.get(), i)), i));
+    for (int i = 0; i < n; ++i) {
+        const Oid type = PQftype(result_.get(), i);
+        auto field = std::make_unique<TField>(this, PQfname(result_.get(), i), FieldTypeOf(type), i);
+        field->SetSize(SizeOf(type, PQfmod(result_.get(), i)));
+        fields_.push_back(std::move(field));
+    }
 }
 
 void TDataSet::Close() {

@@ -4,6 +4,7 @@
 
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSet.h"
+#include "platform/sys/SysUtils.h"
 
 TField::TField(TDataSet* dataSet, std::string fieldName, TFieldType dataType, int index)
     : dataSet_(dataSet), fieldName_(std::move(fieldName)), dataType_(dataType), index_(index) {}
@@ -74,13 +75,42 @@ std::string TField::DisplayText() const { return FormatDisplay(AsVariant()); }
 
 std::string TField::Text() const { return FormatText(AsVariant()); }
 
+namespace {
+
+[[noreturn]] void ForaDoIntervalo(const std::string& text) {
+    throw EConvertError("'" + text + "' está fora do intervalo permitido");
+}
+
+// Characters of a UTF-8 text (continuation bytes do not count).
+size_t Caracteres(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
 Variant TField::ParseText(const std::string& text) const {
     if (Trim(text).empty() && dataType_ != ftString && dataType_ != ftMemo && dataType_ != ftBlob) return Variant();
     if (text.empty()) return Variant();
     switch (dataType_) {
-    case ftFloat: return Variant(StrToFloat(text));
+    case ftFloat: {
+        const double v = StrToFloat(text);
+        if (std::fabs(v) >= 1e15) ForaDoIntervalo(text);  // beyond what a double keeps to the unit
+        return Variant(v);
+    }
     case ftInteger:
-    case ftLargeint: return Variant(static_cast<std::int64_t>(StrToInt(text)));
+    case ftLargeint: {
+        const long long v = StrToInt(text);
+        if (size_ == 2 && (v < -32768 || v > 32767)) ForaDoIntervalo(text);
+        if (size_ == 4 && (v < -2147483648LL || v > 2147483647LL)) ForaDoIntervalo(text);
+        return Variant(static_cast<std::int64_t>(v));
+    }
+    case ftString:
+    case ftMemo:
+        if (size_ > 0 && Caracteres(text) > static_cast<size_t>(size_))
+            throw EConvertError("O texto informado passa de " + std::to_string(size_) + " caracteres");
+        return Variant(text);
     case ftDate:
     case ftDateTime: return Variant::FromDateTime(StrToDateTime(text));
     case ftBoolean: return Variant(Variant(text).AsBoolean() ? 1 : 0);

@@ -62,6 +62,10 @@ public:
     bool Modified() const;
     void SetModified(bool value);
 
+    // Characters a text column holds, bytes of an integer column (2, 4, 8); 0 when unlimited.
+    int Size() const { return size_; }
+    void SetSize(int value) { size_ = value; }
+
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value) { readOnly_ = value; }
     bool Visible() const { return visible_; }
@@ -77,7 +81,9 @@ public:
     // What an edit control shows and types: numbers without grouping, dates "dd/mm/yyyy".
     std::string Text() const;
     // Parses per the field's type (decimal comma accepted); "" makes the field null.
-    // EConvertError for a text that is not a value of the field's type.
+    // EConvertError for a text that is not a value of the field's type or that the column cannot
+    // hold: a text beyond Size, an integer beyond its bytes, a number of more than 15 digits
+    // before the decimal comma.
     void SetText(const std::string& text);
 
     // Another row of the dataset, from 0, without moving the current record (for grids).
@@ -98,6 +104,7 @@ private:
     std::string fieldName_;
     TFieldType dataType_;
     int index_;
+    int size_ = 0;
     bool readOnly_ = false;
     bool visible_ = true;
     std::string displayLabel_;

@@ -1,5 +1,7 @@
 #include "platform/ui/DBControls.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFocusEvent>
 
@@ -8,6 +10,23 @@
 
 namespace {
 std::string S(const QString& s) { return s.toStdString(); }
+
+// One line of text: line breaks and tabs become blanks, other control characters go.
+QString UmaLinha(const QString& Text) {
+    QString r;
+    r.reserve(Text.size());
+    for (int i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n')) continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar(0x2028) ||
+            c == QChar(0x2029)) {
+            r += QLatin1Char(' ');
+        } else if (c.category() != QChar::Other_Control) {
+            r += c;
+        }
+    }
+    return r;
+}
 }  // namespace
 
 bool SameValue(const Variant& A, const Variant& B) {
@@ -65,6 +84,11 @@ TDBEdit::TDBEdit(QWidget* Parent, const QString& Name) : QLineEdit(Parent), link
     setObjectName(Name);
     connect(&link_, &TFieldDataLink::changed, this, [this] { Refresh(); });
     connect(this, &QLineEdit::textEdited, this, [this] {
+        if (const QString linha = UmaLinha(text()); linha != text()) {
+            const int cursor = cursorPosition();
+            setText(linha.left(maxLength()));
+            setCursorPosition(std::min(cursor, int(text().size())));
+        }
         Guard(this, [this] {
             // entering edit state notifies the controls; the text being typed must survive it
             refreshing_ = true;
@@ -92,6 +116,8 @@ void TDBEdit::Refresh() {
     refreshing_ = true;
     modified_ = false;
     TField* f = link_.Field();
+    const bool texto = f && (f->DataType() == ftString || f->DataType() == ftMemo);
+    if (const int limite = texto && f->Size() > 0 ? f->Size() : 32767; maxLength() != limite) setMaxLength(limite);
     // a focused box that can write shows the editable text, any other the formatted one
     const bool editable = f && !f->ReadOnly() && f->DataSet()->CanModify();
     const QString shown = !f ? QString() : focused_ && editable ? Q(f->Text()) : Q(f->DisplayText());

@@ -4,6 +4,10 @@
 // (TDBCheckBox). Each follows the dataset (moves, edits, open and close) and writes what the
 // user typed into the field when the focus leaves it.
 //
+// A text field takes no more characters than its column holds, and a line break, tab or other
+// control character typed or pasted into it becomes a blank or is dropped: one line is what the
+// column keeps. A value the field cannot hold is refused when the focus leaves it.
+//
 // TDBEdit's OnEnter and OnExit are replaceable handlers (a window may detach one and call it
 // itself). A failure of writing the text or of OnExit keeps the focus in the box (unless OnExit
 // sent it to another control) and goes to the event guard; the focus leaving because another window became active runs neither.
