@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QFocusEvent>
 
 #include "platform/db/TField.h"
@@ -165,7 +164,8 @@ void TDBEdit::focusOutEvent(QFocusEvent* Event) {
     if (!hadFocus) return;
     if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason) return;
     bool failed = true;
-    const QWidget* destino = QApplication::focusWidget();
+    // the window's own focus widget: while a modal refusal is up the application has none
+    const QWidget* destino = window()->focusWidget();
     Guard(this, [&] {
         UpdateRecord();
         if (!modified_) Refresh();
@@ -173,7 +173,7 @@ void TDBEdit::focusOutEvent(QFocusEvent* Event) {
         failed = false;
     });
     // a refusal that sent the focus to another control leaves it there
-    if (failed && isVisible() && isEnabled() && QApplication::focusWidget() == destino) {
+    if (failed && isVisible() && isEnabled() && window()->focusWidget() == destino) {
         setFocus(Qt::OtherFocusReason);  // a refused value keeps the focus in the box
         selectAll();
     }
