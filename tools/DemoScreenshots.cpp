@@ -1,6 +1,7 @@
 // Renders the freight closing windows on a live database to PNG files, for the README and for
 // review: the list of today's orders, the list with closed orders in red, the receipts of an
-// order, and the freight item editor on a receipt of each pricing mode. Usage: talix_demo_screenshots <output folder> [conninfo]
+// order, the freight item editor on a receipt of each pricing mode, and the lookups.
+// Usage: talix_demo_screenshots <output folder> [conninfo]
 // The connection comes from the conninfo or the PG* environment (the demo user's password
 // included); the session company is 1.
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QTabWidget>
 
+#include "DemoLookups.h"
 #include "HostSession.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
@@ -47,6 +49,40 @@ bool SaveEditor(TF_FechamentoFrete* list, int order, int receipt, const QDir& ou
     });
     F_FechamentoFreteDetalhe->b_altera->Click();
     F_FechamentoFreteDetalhe->hide();
+    return ok && script.AllUsed();
+}
+
+// The lookups: the carriers' word search opened from the editor, and the report filter lookup
+// with two carriers ticked and the inactive ones listed too (in red).
+bool SaveLookups(TF_FechamentoFrete* list, const QDir& out) {
+    list->Q_Ordem_Compra->Locate("ordem_compra", Variant(1001.0));
+    F_FechamentoFreteDetalhe->show();
+    bool ok = F_FechamentoFreteDetalhe->Q_Recebimento->Locate("id_recebimento_gado", Variant(7001.0));
+    TDialogScript script;
+    script.OnUnscripted = [&](const QString& what) {
+        std::fprintf(stderr, "lookups: %s\n", qPrintable(what));
+        ok = false;
+    };
+    script.OnModal([](QDialog& editor) {
+        static_cast<TF_FechamentoFreteDetalheItem&>(editor).b_transportadora->Click();
+        editor.done(mrCancel);
+    });
+    script.OnModal([&](QDialog& lookup) {
+        ok &= Save(&lookup, out, "F_PesquisaGlobal5");
+        lookup.done(mrCancel);
+    });
+    script.OnModal([&](QDialog& window) {
+        auto& lookup = static_cast<TF_PesquisaGlobal5Report&>(window);
+        lookup.chkInativos->click();
+        lookup.MarcaLinha(0);
+        lookup.MarcaLinha(2);
+        ok &= Save(&lookup, out, "F_PesquisaGlobal5Report");
+        lookup.done(mrCancel);
+    });
+    F_FechamentoFreteDetalhe->b_altera->Click();
+    F_FechamentoFreteDetalhe->hide();
+    DemoCarrierFilter(F_PesquisaGlobal5Report->parametrosPesquisa);
+    F_PesquisaGlobal5Report->Open();
     return ok && script.AllUsed();
 }
 
@@ -102,6 +138,7 @@ int main(int argc, char** argv) {
             for (const auto& e : editors) {
                 ok &= SaveEditor(list.get(), e.order, e.receipt, out, QString::fromLatin1(e.name));
             }
+            ok &= SaveLookups(list.get(), out);
         }
         F_FechamentoFrete = nullptr;
         LibExit();

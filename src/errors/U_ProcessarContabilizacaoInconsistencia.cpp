@@ -1,5 +1,8 @@
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -114,6 +117,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1->AddColumn(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 146);
     cxGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 100);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);  // the description takes the rest
+    // A description longer than its column goes on in further lines of its row, as in the report;
+    // measured once the columns have their final widths.
+    connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AjustaAlturas(); },
+            Qt::QueuedConnection);
+    connect(cxGrid1->model(), &QAbstractItemModel::modelReset, this, [this] { AjustaAlturas(); }, Qt::QueuedConnection);
     cxGrid1Footer = new TRodapeGrade(this, QStringLiteral("cxGrid1Footer"), cxGrid1);
     cxGrid1Footer->SetContagem(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Total:,0"));
     SetAlign(cxGrid1Footer, alBottom);
@@ -128,6 +136,19 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Connect(B_Imprime, &QToolButton::clicked, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
     Q_Inconsistencia->Open();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::AjustaAlturas() {
+    const int descricao = static_cast<int>(cxGrid1->Columns().size()) - 1;
+    if (descricao < 0) return;
+    const QFontMetrics fonte(cxGrid1->font());
+    const QRect largura(0, 0, cxGrid1->columnWidth(descricao) - 8, QWIDGETSIZE_MAX);  // inside the cell's margins
+    const int minima = cxGrid1->verticalHeader()->defaultSectionSize();
+    for (int linha = 0; linha < cxGrid1->model()->rowCount(); ++linha) {
+        const QString texto = cxGrid1->model()->index(linha, descricao).data().toString();
+        const int altura = fonte.boundingRect(largura, Qt::TextWordWrap, texto).height() + 4;
+        cxGrid1->setRowHeight(linha, std::max(minima, altura));
+    }
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* Sender) {

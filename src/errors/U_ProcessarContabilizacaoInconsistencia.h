@@ -58,6 +58,9 @@ public:
     void ImprimePdf(const QString& Arquivo);
 
 private:
+    // Gives each row the lines its description needs in the description column's width.
+    void AjustaAlturas();
+
     TRelatorioPipeline pipeline_;
 };
 

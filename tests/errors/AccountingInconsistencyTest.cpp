@@ -1,6 +1,9 @@
 // A failed on-line accounting: the inconsistencies are recorded, listed in the viewer, printed
 // in full, and removed again whatever happened while they were shown.
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -204,9 +207,27 @@ TEST_F(AccountingInconsistency, TheGridShowsItsColumnsAndTheFirst250CharactersOf
             EXPECT_EQ(shown[i].Width, columns[i].width) << columns[i].field;
         }
     }
-    ExpectNothingCut(viewer->cxGrid1, {5});  // the description may show in part; the report has it whole
+    ExpectNothingCut(viewer->cxGrid1, {5});  // the description goes on in further lines of its row
     const QString cell = viewer->cxGrid1->model()->index(0, 5).data().toString();
     EXPECT_EQ(cell.toStdString(), description.substr(0, 250));
+}
+
+TEST_F(AccountingInconsistency, ALongDescriptionGoesOnInFurtherLinesOfItsRowAndAShortOneKeepsOneLine) {
+    Record("A FRETE", LongDescription());
+    Record("B FRETE", "Conta contábil inexistente.");
+    auto viewer = CreateViewer();
+    viewer->show();
+    QApplication::processEvents();  // the rows are measured once the columns have their widths
+
+    TcxGrid* grid = viewer->cxGrid1;
+    const int line = grid->verticalHeader()->defaultSectionSize();
+    const QString shown = grid->model()->index(0, 5).data().toString();
+    const QRect wrapped = QFontMetrics(grid->font())
+                              .boundingRect(QRect(0, 0, grid->columnWidth(5) - 6, QWIDGETSIZE_MAX), Qt::TextWordWrap, shown);
+    EXPECT_GT(wrapped.height(), 3 * line) << "the test's description fits in too few lines to show anything";
+    EXPECT_GE(grid->rowHeight(0), wrapped.height()) << "the last lines of the long description are cut off";
+    EXPECT_EQ(grid->rowHeight(1), line) << "a one-line description made its row taller";
+    EXPECT_TRUE(grid->wordWrap());
 }
 
 TEST_F(AccountingInconsistency, TheReportPrintsTheWholeDescriptionAndItsHeaderAndFooter) {
