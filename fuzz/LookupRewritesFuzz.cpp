@@ -27,6 +27,23 @@ void CheckTrimmed(const std::string& core, const std::string& context) {
 
 std::vector<std::string> Names(const std::string& sql) { return ParseStatementParams(sql).names; }
 
+// Every parenthesis outside literals and comments is closed, and none closes before it opened:
+// the server refuses any other statement, so no caller gives one.
+bool ParenthesesBalanced(const std::string& sql) {
+    int depth = 0;
+    for (size_t i = 0; i < sql.size();) {
+        const size_t skipped = SkipQuotedOrComment(sql, i);
+        if (skipped > i) {
+            i = skipped;
+            continue;
+        }
+        if (sql[i] == '(') ++depth;
+        if (sql[i] == ')' && --depth < 0) return false;
+        ++i;
+    }
+    return depth == 0;
+}
+
 bool Has(const std::vector<std::string>& names, const std::string& name) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, name); });
 }
@@ -58,6 +75,8 @@ void CheckFilterLine(const std::string& coluna, const std::string& operador, Cas
 void CheckTitleClick(const std::string& statement, const std::string& coluna) {
     // A statement that leaves a quote or comment open never opened, so no title was there to click.
     if (!Has(Names(statement + "\n:fim"), "fim")) return;
+    // Nor did one with a colon right after its WHERE: no operator of the server starts with one.
+    if (LowerCase(statement).find("where:") != std::string::npos) return;
     const std::string novo = OrdenaPorTitulo(statement, coluna);
     const std::string context = statement + " | " + coluna + " -> " + novo;
     const std::vector<std::string> antes = Names(statement);
@@ -66,7 +85,7 @@ void CheckTitleClick(const std::string& statement, const std::string& coluna) {
 
     // A search statement as a caller writes it: whatever stands before its own WHERE, the filter stays.
     std::string lower = LowerCase(statement);
-    if (lower.find("where") != std::string::npos) return;
+    if (lower.find("where") != std::string::npos || !ParenthesesBalanced(statement)) return;
     const std::string busca = statement + "\nwhere nome like :WordSearch\n";
     if (!Has(Names(busca), "WordSearch")) return;  // the head left a literal or comment open
     const std::string clicado = OrdenaPorTitulo(busca, coluna);

@@ -101,11 +101,13 @@ bool IsWordChar(char c) {
 
 // Where a lower-case keyword stands as a clause of the statement itself: a whole word outside
 // literals, comments and parentheses, so a window's ORDER BY or a subquery's WHERE is passed over.
-std::vector<size_t> ClausePositions(const std::string& lower, const std::string& keyword) {
+// Literals are found in the statement as written, since dollar-quote tags keep their case.
+std::vector<size_t> ClausePositions(const std::string& statement, const std::string& lower,
+                                    const std::string& keyword) {
     std::vector<size_t> found;
     int depth = 0;
     for (size_t i = 0; i < lower.size();) {
-        const size_t skipped = SkipQuotedOrComment(lower, i);
+        const size_t skipped = SkipQuotedOrComment(statement, i);
         if (skipped > i) {
             i = skipped;
             continue;
@@ -119,6 +121,16 @@ std::vector<size_t> ClausePositions(const std::string& lower, const std::string&
         ++i;
     }
     return found;
+}
+
+// Whether the text ends inside a "--" comment, which would swallow whatever is appended to its line.
+bool EndsInLineComment(const std::string& sql) {
+    for (size_t i = 0; i < sql.size();) {
+        const size_t skipped = SkipQuotedOrComment(sql, i);
+        if (skipped == sql.size() && sql.compare(i, 2, "--") == 0) return true;
+        i = skipped > i ? skipped : i + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -233,8 +245,8 @@ std::string OrdenaPorTitulo(const std::string& statement, const std::string& col
     const std::string& s = statement;
     // Only a to z are lowered, so positions stay aligned with s.
     const std::string lower = LowerCase(s);
-    const std::vector<size_t> wheres = ClausePositions(lower, "where");
-    const std::vector<size_t> orders = ClausePositions(lower, "order by");
+    const std::vector<size_t> wheres = ClausePositions(s, lower, "where");
+    const std::vector<size_t> orders = ClausePositions(s, lower, "order by");
     const size_t w = wheres.empty() ? std::string::npos : wheres.front();
     // The statement's own ordering is its last one, and it follows the filter.
     const size_t o = orders.empty() || (!wheres.empty() && orders.back() < w) ? std::string::npos : orders.back();
@@ -262,6 +274,7 @@ std::string OrdenaPorTitulo(const std::string& statement, const std::string& col
 
     std::string novo = head;
     if (!filtro.empty()) novo += " where " + Trim(filtro);
+    if (EndsInLineComment(novo)) novo += '\n';
     const std::string q = QuoteIdentifier(coluna);
     const std::string direcao =
         s.find(" order by " + q + kAscendente) != std::string::npos ? kDescendente : kAscendente;

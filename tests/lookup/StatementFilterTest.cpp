@@ -196,6 +196,15 @@ const TitleCase kTitleCases[] = {
     // nor are the words inside a name, a literal or a comment
     {"select somewhere, 'order by' o /* where */ from t\n", "o",
      "select somewhere, 'order by' o /* where */ from t\n order by \"o\" ASC /* ORDER ASC */"},
+    // a line comment at the end of the filter or of the statement does not swallow the ordering
+    {"select a from t\nwhere a = 1 -- only active\norder by b\n", "X",
+     "select a from t\n where a = 1 -- only active\n order by \"X\" ASC /* ORDER ASC */"},
+    {"select a from t\n where a = 1 -- only active\n order by \"X\" ASC /* ORDER ASC */\n", "X",
+     "select a from t\n  where a = 1 -- only active\n order by \"X\" DESC /* ORDER DESC */"},
+    {"select a from t -- all", "a", "select a from t -- all\n order by \"a\" ASC /* ORDER ASC */"},
+    // dollar-quote tags keep their case: $A$ does not end a text opened by $a$
+    {"select $a$x$A$y$a$ s from t\nwhere s like :WordSearch\n", "s",
+     "select $a$x$A$y$a$ s from t\n where s like :WordSearch order by \"s\" ASC /* ORDER ASC */"},
 };
 
 TEST(LookupTitleClick, RewritesHeadFilterAndAlternatingOrder) {
