@@ -58,9 +58,10 @@ QImage ReadFramebuffer(const QString& Path) {
         .copy();
 }
 
-// Share of pure black pixels in the window's client area on screen.
+// Share of pure black pixels in the window's client area on screen (a window's geometry is on
+// the screen's coordinates; its native window's may be relative to a window manager's frame).
 double BlackShare(const QImage& Screen, const QWidget& Window) {
-    const QRect area = QRect(Window.mapToGlobal(QPoint(0, 0)), Window.size()).intersected(Screen.rect());
+    const QRect area = Window.geometry().intersected(Screen.rect());
     if (area.isEmpty()) return 1.0;
     qint64 black = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)

@@ -72,6 +72,7 @@ TF_Erro::TF_Erro(QWidget* Owner) : TForm(Owner) {
     SetCaption(QStringLiteral("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(479, 208);
+    SetPosition(poScreenCenter);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);

@@ -29,6 +29,7 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* Owner) : TForm(Owner) {
     SetCaption(QStringLiteral("F_DetailGrid5"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetPosition(poScreenCenter);
     resize(525, 347);
     SetDesktopFont(this);
     SetKeyPreview(true);

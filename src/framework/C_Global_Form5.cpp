@@ -42,6 +42,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* Owner) : TForm(Owner) {
     SetCaption(QStringLiteral("<Inserir um Título>"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(398, 210);
+    SetPosition(poScreenCenter);
     SetDesktopFont(this);
     const TToolBarStrip s = BuildToolBarStrip(this);
     Panel_ToolBar = s.Panel_ToolBar;

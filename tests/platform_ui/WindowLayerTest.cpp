@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QPlainTextEdit>
 
 #include "platform/ui/Controls.h"
@@ -228,4 +229,48 @@ TEST(LanguageTables, ActiveLanguageSwitchesTextsAndEmptyCellsKeepPortuguese) {
     dispatcher.SetActiveLanguage(7);
     EXPECT_EQ(dispatcher.ActiveLanguage(), 1);
     EXPECT_EQ(novo1->Caption(), "&Novo");
+}
+
+// The library's windows are owned by a hidden application window: a window centred on the screen
+// must not land centred over that window's phantom area in the corner.
+TEST(WindowPlacement, ACentredWindowShowsInTheMiddleOfItsScreenAndADesignedOneWhereItWasPut) {
+    struct Case {
+        const char* name;
+        TPosition position;
+        bool shownTwice;  // moved away by the user between two showings
+    };
+    const Case cases[] = {
+        {"centred", poScreenCenter, false},
+        {"centred again after a move", poScreenCenter, true},
+        {"designed", poDesigned, false},
+    };
+    QWidget hiddenOwner;
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        ProbeForm form(&hiddenOwner);
+        form.setWindowFlags(Qt::Dialog);
+        form.SetPosition(c.position);
+        form.move(10, 10);
+        QPoint centre;
+        const auto readCentre = [&](QDialog& w) {
+            centre = w.mapToGlobal(w.rect().center());
+            w.done(mrOk);
+        };
+        if (c.shownTwice) {
+            ui.OnModal([&](QDialog& w) {
+                w.done(mrOk);
+                w.move(10, 10);
+            });
+            form.ShowModal();
+        }
+        ui.OnModal(readCentre);
+        form.ShowModal();
+        const QPoint screenCentre = form.screen()->availableGeometry().center();
+        if (c.position == poScreenCenter) {
+            // give or take the border of the frame, unknown before the first showing
+            EXPECT_LE((centre - screenCentre).manhattanLength(), 8) << c.name;
+        } else {
+            EXPECT_EQ(form.pos(), QPoint(10, 10)) << c.name << ": a designed window was moved";
+        }
+    }
 }

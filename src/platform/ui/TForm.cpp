@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShowEvent>
 
 
@@ -130,6 +132,12 @@ bool TForm::PreviewKey(QKeyEvent* Event) {
 void TForm::reject() { Guard(this, [&] { Close(); }); }
 
 void TForm::showEvent(QShowEvent* Event) {
+    // Placed before the window is mapped; a window owned by the hidden application window would
+    // otherwise be centred over that window's phantom area in the screen's corner.
+    if (!Event->spontaneous() && position_ == poScreenCenter) {
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen) move(screen->availableGeometry().center() - rect().center());
+    }
     QDialog::showEvent(Event);
     if (!Event->spontaneous()) Guard(this, [&] {
             if (OnShow) OnShow(this);

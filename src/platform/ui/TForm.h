@@ -23,6 +23,8 @@
 #include "platform/ui/TApplication.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// Where a window shows: where it was put (or where the window system puts it), or centred on its screen.
+enum TPosition { poDesigned, poScreenCenter };
 
 class QKeyEvent;
 
@@ -43,6 +45,10 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& Caption) { setWindowTitle(Caption); }
     QString Name() const { return objectName(); }
+
+    TPosition Position() const { return position_; }
+    // poScreenCenter centres the window on its screen each time it is shown.
+    void SetPosition(TPosition Position) { position_ = Position; }
 
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool On) { keyPreview_ = On; }
@@ -101,6 +107,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    TPosition position_ = poDesigned;
     bool keyPreview_ = false;
     bool showingModal_ = false;
     bool closing_ = false;
