@@ -9,7 +9,6 @@
 // reopen freight (CARLOS). Nothing is written to the database: the closing fails and the
 // reopening is cancelled. scripts/xscreen runs it.
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 
