@@ -62,6 +62,12 @@ public:
     }
     ~StatementTape() { SetStatementObserver({}); }
     void Reset() { statements_.clear(); }
+    // Removes and returns what ran from `from` on.
+    std::vector<Statement> Take(size_t from) {
+        std::vector<Statement> taken(statements_.begin() + static_cast<std::ptrdiff_t>(from), statements_.end());
+        statements_.resize(from);
+        return taken;
+    }
     const std::vector<Statement>& Statements() const { return statements_; }
 
 private:
@@ -262,10 +268,11 @@ private:
             if (prepare) prepare();
             Settle();
             tape_.Reset();
+            apart_ = {};
             const auto t0 = Clock::now();
             action();
             Settle();
-            r.times.push_back(Ms(Clock::now() - t0));
+            r.times.push_back(Ms(Clock::now() - t0 - apart_));
             last = tape_.Statements();
         }
         return Keep(std::move(r), last, floorBefore ? *floorBefore : std::vector<Statement>{});
@@ -370,38 +377,63 @@ private:
         Keep(std::move(r), last);
     }
 
-    // Closing, then reopening after the dialog reported the login (the probe login is timed apart).
+    // Closing and reopening, each timed on its own. The reopening dialog's probe login (a new
+    // connection) is timed apart and left out of the reopening's time; the approval that the
+    // authoriser's connection records is the reopening's.
     void CloseAndReopen() {
-        const auto accept = [this] {
-            ui_.OnModal([](QDialog& window) {
+        Result login{"6c probe login of the reopening dialog"};
+        std::vector<Statement> loginStatements, closing, reopening;
+        const std::string password = password_;
+        const auto answerDialog = [&](bool timed) {
+            ui_.OnModal([&, timed](QDialog& window) {
                 auto& dialog = dynamic_cast<TF_VerificaSenha&>(window);
-                dialog.Conectou = true;
-                dialog.done(mrOk);
+                dialog.Usuario->setText(QStringLiteral("BENCH"));
+                dialog.Senha->setText(QString::fromStdString(password));
+                const size_t before = tape_.Statements().size();
+                const auto t0 = Clock::now();
+                dialog.SpeedButton2Click(&dialog);
+                const auto spent = Clock::now() - t0;
+                loginStatements = tape_.Take(before);
+                if (timed) {
+                    apart_ += spent;
+                    login.times.push_back(Ms(spent));
+                }
+                if (dialog.isVisible()) dialog.done(mrCancel);
             });
         };
-        Measure("6  order's freight closed and reopened", reps_, [this, accept] {
-            details_->SpeedButton1->Click();
-            accept();
-            details_->SpeedButton1->Click();
-        });
+        const auto click = [this] { details_->SpeedButton1->Click(); };
+        Measure("6a order's freight closed", reps_, click, [&] {
+            if (!ClosedNow()) return;
+            tape_.Reset();
+            answerDialog(false);
+            click();
+            reopening = tape_.Statements();
+        }, &reopening);
+        if (!ClosedNow()) Fail("the order's freight was not closed");
+        Result& reopened = Measure("6b order's freight reopened", reps_, [&] {
+            answerDialog(true);
+            click();
+        }, [&] {
+            if (ClosedNow()) return;
+            tape_.Reset();
+            click();
+            closing = tape_.Statements();
+        }, &closing);
         if (ClosedNow()) Fail("the order's freight stayed closed");
-        std::vector<Statement> closing;
-        const std::string password = password_;
-        Measure("6b reopened with the probe login", std::max(3, reps_ / 5), [this] { details_->SpeedButton1->Click(); },
-                [this, password, &closing] {
-                    tape_.Reset();
-                    details_->SpeedButton1->Click();
-                    closing = tape_.Statements();
-                    ui_.OnModal([password](QDialog& window) {
-                        auto& dialog = dynamic_cast<TF_VerificaSenha&>(window);
-                        dialog.Usuario->setText(QStringLiteral("BENCH"));
-                        dialog.Senha->setText(QString::fromStdString(password));
-                        dialog.SpeedButton2Click(&dialog);
-                        if (dialog.isVisible()) dialog.done(mrCancel);
-                    });
-                },
-                &closing);
-        if (ClosedNow()) Fail("the probe login did not reopen the order's freight");
+        reopened.note = "without the probe login (6c)";
+
+        login.statements = static_cast<int>(loginStatements.size());
+        login.ran = loginStatements;
+        for (size_t i = 0; i < login.times.size(); ++i) {
+            const auto t0 = Clock::now();
+            PGconn* probe = PQconnectdb(conninfo_.c_str());
+            if (PQstatus(probe) != CONNECTION_OK) Fail(PQerrorMessage(probe));
+            Replay(probe, loginStatements);
+            PQfinish(probe);
+            login.floor.push_back(Ms(Clock::now() - t0));
+        }
+        login.note = "a new connection and its login";
+        results_.push_back(std::move(login));
     }
     bool ClosedNow() const { return !details_->Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull(); }
 
@@ -469,6 +501,7 @@ private:
     std::string plugin_;
     TDialogScript ui_;
     StatementTape tape_;
+    Clock::duration apart_{};  // time within an action that is measured as an action of its own
     Case case_;
     std::unique_ptr<host::HostSession> host_;
     std::unique_ptr<TF_FechamentoFrete> list_;

@@ -23,6 +23,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TUpdateSQL.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/TDBGrid.h"
@@ -244,7 +245,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     Adiciona1->SetEnabled(false);
     Exclui1->SetEnabled(false);
     b_altera = new TSpeedButton(tbEscala, QStringLiteral("b_altera"), QString(), QStringLiteral("Altera Item do Recebimento"));
-    b_altera->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    b_altera->setIcon(StandardIcon(this, QStyle::SP_FileDialogDetailedView));
     b_altera->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b_altera->setFixedSize(32, 32);
     escala->addWidget(DBGrid2);

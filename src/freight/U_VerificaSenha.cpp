@@ -9,6 +9,7 @@
 #include "lookup/KeyDownHook.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
 TF_VerificaSenha* F_VerificaSenha = nullptr;
@@ -55,7 +56,7 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* Owner) : TFilter5(Owner) {
     auto* grade = new QGridLayout(corpo);
     Image1 = new QLabel(corpo);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    Image1->setPixmap(StandardIcon(this, QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     Label1 = new TLabel(corpo, QStringLiteral("Label1"), QString::fromUtf8("Digite o nome do usuário e a senha"));
     Label2 = new TLabel(corpo, QStringLiteral("Label2"), QString::fromUtf8("Usuário"));
     Usuario = new QLineEdit(corpo);

@@ -15,6 +15,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
 
 TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem = nullptr;
@@ -247,7 +248,7 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     b_frota = new TSpeedButton(Panel37, QStringLiteral("b_frota"), QString(), QString::fromUtf8("Pesquisa Espécies de Gado"));
     DBText15 = r.Texto("DBText15", "DESCRICAO_FROTA");
     for (TSpeedButton* b : {b_transportadora, b_frota}) {
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        b->setIcon(StandardIcon(this, QStyle::SP_FileDialogContentsView));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setFixedSize(23, 22);
     }

@@ -11,6 +11,7 @@
 
 #include "lookup/KeyDownHook.h"
 #include "platform/sys/SysUtils.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/QtText.h"
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
@@ -99,9 +100,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* Owner)
     b_SelecionarTodos = new TSpeedButton(pnlMultiplasSelecao, "b_SelecionarTodos", {}, "Selecionar Todos");
     b_DesmarcarTodos = new TSpeedButton(pnlMultiplasSelecao, "b_DesmarcarTodos", {}, "Desmarcar Todos");
     b_InverterSelecao = new TSpeedButton(pnlMultiplasSelecao, "b_InverterSelecao", {}, "Inverter Seleção");
-    b_SelecionarTodos->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
-    b_DesmarcarTodos->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
-    b_InverterSelecao->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    b_SelecionarTodos->setIcon(StandardIcon(this, QStyle::SP_DialogYesButton));
+    b_DesmarcarTodos->setIcon(StandardIcon(this, QStyle::SP_DialogNoButton));
+    b_InverterSelecao->setIcon(StandardIcon(this, QStyle::SP_BrowserReload));
     auto* tickRow = new QHBoxLayout(pnlMultiplasSelecao);
     tickRow->setContentsMargins(2, 2, 2, 2);
     tickRow->addWidget(b_SelecionarTodos);

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -351,3 +352,16 @@ void TMemo::CutToMaxLength() {
 QStringList TMemo::Lines() const { return toPlainText().split(QLatin1Char('\n')); }
 
 void TMemo::SetLines(const QStringList& Lines) { setPlainText(Lines.join(QLatin1Char('\n'))); }
+
+QIcon StandardIcon(const QWidget* Control, QStyle::StandardPixmap Kind) {
+    // Plain values only: a Qt property would keep a type record of this library after it unloads.
+    struct Made {
+        const QStyle* style;
+        QIcon icon;
+    };
+    static std::map<QStyle::StandardPixmap, Made> made;
+    const QStyle* style = Control->style();
+    auto [it, added] = made.try_emplace(Kind, Made{style, {}});
+    if (added || it->second.style != style) it->second = {style, style->standardIcon(Kind)};
+    return it->second.icon;
+}

@@ -9,12 +9,14 @@
 #include <QColor>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QWidget>
 
@@ -53,6 +55,9 @@ QColor Color(const QWidget* Control);
 void SetCaptionOf(QObject* Component, const QString& Caption);
 QString CaptionOf(const QObject* Component);
 void SetHintOf(QObject* Component, const QString& Hint);
+
+// The style's standard icon, made once per style and kind: the style draws it anew on every call.
+QIcon StandardIcon(const QWidget* Control, QStyle::StandardPixmap Kind);
 
 // Shows the database-wait cursor while alive.
 class TWaitCursor {

@@ -200,6 +200,28 @@ constexpr int kRowsMeasured = 200;
 constexpr int kCellRoom = 10;
 constexpr int kTitleRoom = 14;
 
+// A value's width as the sum of its characters' advances, read once per character: shaping every
+// value of every column was most of a search's time. Kerning only narrows Latin text, so the sum
+// never cuts a value; text outside the Latin ranges is measured whole.
+class ValueWidths {
+public:
+    explicit ValueWidths(const QFont& Font) : metrics_(Font) {}
+    int operator()(const QString& Text) {
+        int width = 0;
+        for (const QChar c : Text) {
+            if (c.unicode() >= 0x300) return metrics_.horizontalAdvance(Text);
+            int& advance = advances_[c.unicode()];
+            if (advance == 0) advance = metrics_.horizontalAdvance(c) + 1;  // 0 means not read yet
+            width += advance - 1;
+        }
+        return width;
+    }
+
+private:
+    QFontMetrics metrics_;
+    int advances_[0x300] = {};
+};
+
 }  // namespace
 
 int TDBGrid::FitWidth(size_t Column, double Scale) const {
@@ -210,11 +232,10 @@ int TDBGrid::FitWidth(size_t Column, double Scale) const {
     TDataSet* ds = DataSet();
     const int field = fieldIndex_[Column];
     if (ds && ds->Active() && field >= 0) {
-        const QFontMetrics cell(font());
+        ValueWidths cell(font());
         const int rows = std::min(ds->RecordCount(), kRowsMeasured);
         int widest = 0;
-        for (int row = 0; row < rows; ++row)
-            widest = std::max(widest, cell.horizontalAdvance(Q(ds->DisplayTextAt(row, field))) + kCellRoom);
+        for (int row = 0; row < rows; ++row) widest = std::max(widest, cell(Q(ds->DisplayTextAt(row, field))) + kCellRoom);
         // A free text far longer than its designed column (a description) is shown in part.
         if (!defined_.empty()) widest = std::min(widest, 2 * width);
         width = std::max(width, widest);
