@@ -234,6 +234,15 @@ public:
         for (const auto& p : problems_) std::printf("problem: %s\n", p.c_str());
     }
 
+    // Each repetition's time in the order run, to see a first run apart from the rest.
+    void PrintTimes() const {
+        for (const auto& r : results_) {
+            std::printf("\n%s:", r.action.c_str());
+            for (double t : r.times) std::printf(" %.2f", t);
+        }
+        std::printf("\n");
+    }
+
     // Each action's statements with their parameters, to plan them by hand.
     void PrintStatements() const {
         for (const auto& r : results_) {
@@ -531,7 +540,10 @@ int main(int argc, char** argv) {
         bench.RunAll();
         bench.Print();
         for (int i = 1; i < argc; ++i)
-            if (std::string(argv[i]) == "--statements") bench.PrintStatements();
+            if (std::string(argv[i]) == "--statements")
+                bench.PrintStatements();
+            else if (std::string(argv[i]) == "--times")
+                bench.PrintTimes();
         PQfinish(admin);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "action bench: %s\n", e.what());
