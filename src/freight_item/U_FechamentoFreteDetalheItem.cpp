@@ -474,6 +474,16 @@ void TF_FechamentoFreteDetalheItem::B_GravaClick(QObject* Sender) {
     recebimento->Open();
 }
 
+void TF_FechamentoFreteDetalheItem::MostraPainel(QWidget* Painel) {
+    for (TPanel* p : {PnlSetor, PnlKM}) {
+        if (p == Painel)
+            Ctl::Show(p);
+        else
+            Ctl::Hide(p);
+    }
+    AjustaTela();
+}
+
 void TF_FechamentoFreteDetalheItem::AjustaTela() {
     const bool km = !PnlKM->isHidden(), setor = !PnlSetor->isHidden();
     if (!km && !setor) {
@@ -585,9 +595,7 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
     Q_BuscaRecebimento->Open();
 
     if (Campo("sequencial_transportadora")->IsNull()) {
-        Ctl::Hide(PnlSetor);
-        Ctl::Hide(PnlKM);
-        AjustaTela();
+        MostraPainel(nullptr);
         inserindo = true;
     } else {
         inserindo = false;
@@ -614,9 +622,7 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
             }
             Ctl::Open(AdrockDBDateTimeEdit2);
             if (Valor("Combinado") == 1) {
-                Ctl::Hide(PnlSetor);
-                Ctl::Show(PnlKM);
-                AjustaTela();
+                MostraPainel(PnlKM);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit3}) {
                     Ctl::Open(c);
                 }
@@ -624,17 +630,13 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
                     Ctl::Close(c);
                 }
             } else if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
-                Ctl::Show(PnlSetor);
-                Ctl::Hide(PnlKM);
-                AjustaTela();
+                MostraPainel(PnlSetor);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
                                                                   DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
                     Ctl::Disable(c);
                 }
             } else {
-                Ctl::Hide(PnlSetor);
-                Ctl::Show(PnlKM);
-                AjustaTela();
+                MostraPainel(PnlKM);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit7,
                                                                   DBEdit9, DBEdit10, edtValorPedagioKM}) {
                     Ctl::Open(c);
@@ -692,14 +694,7 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
             Ctl::Grey(c);
         }
         // a closed order shows the receipt's own exit value, never another receipt's
-        if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
-            Ctl::Show(PnlSetor);
-            Ctl::Hide(PnlKM);
-        } else {
-            Ctl::Hide(PnlSetor);
-            Ctl::Show(PnlKM);
-        }
-        AjustaTela();
+        MostraPainel(Valor("Tipo_Tabela_Preco_Gado") != 0 ? PnlSetor : PnlKM);
     }
 
     if (DBEdit1->isEnabled()) DBEdit1->setFocus(Qt::OtherFocusReason);
@@ -836,9 +831,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
         }
 
         if (nCombinado == 1) {
-            Ctl::Hide(PnlSetor);
-            Ctl::Show(PnlKM);
-            AjustaTela();
+            MostraPainel(PnlKM);
             Ctl::Open(EdtKM_NEGOCIADO);
             Ctl::Open(EdtKM_NEGOCIADO_TERRA);
             Ctl::Open(DBEdit3);
@@ -854,9 +847,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
                     if (!q.IsEmpty()) Campo("setor_coleta")->SetAsString(q.FieldByName("setor_coleta")->AsString());
                 }
                 PrecificaSetor();
-                Ctl::Show(PnlSetor);
-                Ctl::Hide(PnlKM);
-                AjustaTela();
+                MostraPainel(PnlSetor);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
                                                                   DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
                     Ctl::Disable(c);
@@ -865,9 +856,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
                 MessageDlg(kSemTabela, mtWarning, mbOK);
             }
         } else if (nId_Preco_Frete_Km != 0) {
-            Ctl::Hide(PnlSetor);
-            Ctl::Show(PnlKM);
-            AjustaTela();
+            MostraPainel(PnlKM);
             Ctl::Open(EdtKM_NEGOCIADO);
             Ctl::Open(EdtKM_NEGOCIADO_TERRA);
             Ctl::Close(DBEdit3);

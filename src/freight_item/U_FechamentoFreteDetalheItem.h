@@ -183,6 +183,8 @@ private:
     void PrecificaSetor();
     void TotalKm();
     void TotalSetor();
+    // Shows the pricing panel given (PnlKM, PnlSetor, or none), hides the other, fits the window.
+    void MostraPainel(QWidget* Painel);
     // Km as the permission allows: a change beyond hundredths needs it, else back to Anterior.
     void VerificaPermissaoKm(const char* Nome, double Anterior);
     // Checks or unchecks the link box; its step runs when the state changes, and a silent
