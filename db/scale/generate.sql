@@ -1,6 +1,6 @@
 -- Large volumes for benchmarks: :orders purchase orders with about three receipts each, spread over
 -- four years, on a small base of registers created here. Set-based: one statement per table.
--- Run after the schema (scripts/db-setup --scale N).
+-- Run after the plans are deployed (scripts/db-setup --scale N), on a database without orders.
 \set ON_ERROR_STOP 1
 -- The rows are consistent by construction: an administrator skips the row-by-row key checks.
 do $$
@@ -10,6 +10,23 @@ exception when insufficient_privilege then
     null;
 end $$;
 begin;
+
+-- Bare tables load faster: the indexes that back no constraint are put aside and built again,
+-- from their own definitions, after the data.
+create temporary table escala_indice on commit drop as
+select format('%I.%I', i.schemaname, i.indexname) as nome, i.indexdef as definicao
+  from pg_catalog.pg_indexes i
+ where i.schemaname like 'talix%'
+   and not exists (select 1 from pg_catalog.pg_constraint c
+                    where c.conindid = format('%I.%I', i.schemaname, i.indexname)::regclass);
+do $$
+declare
+    v_nome text;
+begin
+    for v_nome in select nome from escala_indice loop
+        execute 'drop index ' || v_nome;
+    end loop;
+end $$;
 
 ------------------------------------------------------------------ the base
 insert into talix_fin.cidade (id_cidade, descricao, uf)
@@ -163,5 +180,15 @@ insert into talix.usuario_empresa (username, codigo_empresa)
 select u, e from unnest(array['ANA', 'CARLOS', 'LUCIA', upper(session_user::text), session_user::text]) u
  cross join generate_series(1, 3) e
 on conflict do nothing;
+
+------------------------------------------------------------------ the indexes put aside
+do $$
+declare
+    v_definicao text;
+begin
+    for v_definicao in select definicao from escala_indice loop
+        execute v_definicao;
+    end loop;
+end $$;
 
 commit;

@@ -4,7 +4,7 @@
 TALIX_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
-    libpq-dev postgresql-15
+    libpq-dev postgresql-15 sqitch libdbd-pg-perl
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils locales
 )

@@ -1,4 +1,4 @@
-// The setup script builds the whole database, again and again, and the demo tells its story.
+// The setup script deploys and upgrades the database in place, and the demo tells its story.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,19 +20,26 @@ int dbSetup(const TestDatabase& db, const std::string& args) {
 
 }  // namespace
 
-TEST(DbSetup, RecreatesTheSchemaCleanlyWhenRunTwiceInTheSameDatabase) {
-    TestDatabase db;
+// A plant runs the setup again to upgrade: nothing it holds is lost, and no demo or generated
+// data is mixed into a database that already has orders.
+TEST(DbSetup, RunAgainOnADatabaseWithOrdersKeepsEveryRowAndLoadsNoDataOverThem) {
+    TestDatabase db(TestDatabase::Template::Demo);
     db.exec("insert into talix_fis.empresa (codigo_empresa, razao_social, cgc) values (9, 'Left over', '1')");
-    ASSERT_EQ(dbSetup(db, ""), 0);
-    ASSERT_EQ(dbSetup(db, ""), 0);
-    EXPECT_EQ(db.scalar("select count(*) from talix_fis.empresa"), "0") << "a second setup keeps old rows";
+    const std::string rows = R"(
+        select md5(string_agg(t::text, '|' order by t::text)) from (
+            select o::text from talix_pec.ordem_compra_gado o union all
+            select r::text from talix_pec.recebimento_gado r union all
+            select e::text from talix_fis.empresa e union all
+            select f::text from talix_rh.funcionario f) t)";
+    const std::string before = db.scalar(rows);
+    for (const char* args : {"", "", "--demo", "--scale 10"}) ASSERT_EQ(dbSetup(db, std::string(args) + " 2>/dev/null"), 0) << args;
+    EXPECT_EQ(db.scalar(rows), before);
     EXPECT_EQ(db.scalar("select count(*) from pg_namespace where nspname like 'talix%' or nspname like 'pkg\\_%'"), "13");
     EXPECT_EQ(db.scalar("select rolcanlogin::text from pg_roles where rolname = 'talix_user'"), "false");
 }
 
-TEST(DbSetup, LoadsTheDemoTwiceInARowAlthoughItsUsersAlreadyExist) {
-    TestDatabase db;
-    ASSERT_EQ(dbSetup(db, "--demo"), 0);
+TEST(DbSetup, LoadsTheDemoIntoAnotherDatabaseAlthoughItsUsersAlreadyExist) {
+    TestDatabase db;  // the demo template made the demo users in this cluster already
     ASSERT_EQ(dbSetup(db, "--demo"), 0);
     EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado"), "26");
 }

@@ -1,7 +1,9 @@
--- Tables of the freight closing and of the registers it reads.
+-- Deploy talix_host:tables: the host system's tables that the freight closing reads and writes.
 -- Oracle DATE columns are timestamp(0): they carry a time of day.
 -- Amounts and kilometres are numeric without a fixed scale: computed values are stored unrounded.
 -- Flags are 0/1; enumerated values the system never accepts otherwise are checked.
+
+begin;
 
 ------------------------------------------------------------------ postal codes and cities
 create table talix_fin.cidade (
@@ -287,8 +289,23 @@ create table talix.usuario_restricao (
     no_delete  smallint
 );
 
--- Texts shown for known constraint violations, keyed by the constraint's name.
-create table talix.mensagem_restricao (
-    nome_restricao  varchar(63) primary key,
-    mensagem        varchar(400) not null
+
+------------------------------------------------------------------ session rows
+-- Parameters the host hands to the library; rows named "*BDE*..." belong to the library. No password is written here.
+create table talix.talix_session (
+    name     varchar(100) not null,
+    c_value  varchar(400),
+    n_value  numeric
 );
+
+-- Inconsistencies recorded after a failed on-line accounting, shown to the user and then removed.
+create table talix_fis.inconsistencia_contabilizacao (
+    codigo_empresa  integer,
+    data            timestamp(0),
+    chave           numeric,
+    especie         varchar(40),
+    documento       varchar(60),
+    descricao_erro  text
+);
+
+commit;

@@ -1,5 +1,8 @@
+-- Deploy talix_fechamento_frete:server_rules
 -- What the server enforces whatever client writes: the users' restrictions and companies, the
 -- approval of a reopening, the freeze of a closed order's receipts and the negotiated-km audit.
+
+begin;
 
 -- An application user (a member of talix_user) is held to the restrictions and companies of
 -- its login; the administrator who loads and maintains the data is not.
@@ -168,3 +171,5 @@ end $$;
 create trigger tg_recebimento_gado_antes_alterar
     before update on talix_pec.recebimento_gado
     for each row execute function talix_pec.recebimento_gado_antes_alterar();
+
+commit;

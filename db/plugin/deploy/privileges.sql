@@ -1,6 +1,10 @@
+-- Deploy talix_fechamento_frete:privileges
 -- What application users (members of talix_user) may do, and nothing more (listed in db/README.md).
 -- Everything is read; the receipt's freight columns are written; session rows and recorded
 -- inconsistencies belong to the session that wrote them; orders change only through their routines.
+
+begin;
+
 grant usage on schema talix, talix_pec, talix_ven, talix_fis, talix_fin, talix_fro, talix_rh,
     pkg_talix, pkg_erro, pkg_inconsistencia_contabil, pkg_ordem_compra_gado, pkg_parametros,
     pkg_propriedade_rural_distanc to talix_user;
@@ -17,7 +21,7 @@ grant update (sequencial_transportadora, km_negociado, km_negociado_terra, valor
     on talix_pec.recebimento_gado to talix_user;
 
 -- The host writes its rows and the library reads and deletes them; the viewer's rows are cleared
--- after showing, and a desk may record its own (both under row-level security, schema/20_session.sql).
+-- after showing, and a desk may record its own (both under row-level security, change session).
 grant insert, delete on talix.talix_session to talix_user;
 grant insert, delete on talix_fis.inconsistencia_contabilizacao to talix_user;
 
@@ -43,3 +47,5 @@ revoke execute on function
     talix.verifica_escrita_empresa(integer),
     talix.verifica_escrita_ordem(integer)
     from talix_user;
+
+commit;

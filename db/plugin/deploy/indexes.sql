@@ -1,5 +1,8 @@
+-- Deploy talix_fechamento_frete:indexes
 -- An index for every join and filter of the library's statements.
 -- Numbers travel as double precision: a key compared with a parameter is also indexed as double precision.
+
+begin;
 
 -- receipts of an order (order list counts and sums, receipt record, closing checks, linkable receipts)
 create index ix_recebimento_gado_ordem on talix_pec.recebimento_gado (id_ordem_compra_gado);
@@ -49,3 +52,15 @@ create index ix_transportadora_calculo_frete on talix_ven.transportadora (id_cal
 create index ix_entidade_id_f on talix_ven.entidade ((id_entidade::double precision));
 create index ix_preco_frete_km_item_tabela on talix_ven.preco_frete_km_item (id_preco_frete_km, km_inicial, km_final);
 create index ix_preco_frete_km_frota_frota on talix_ven.preco_frete_km_frota (codigo_tipo_frota);
+
+-- The freight price tables reached from a parameter: each pricing statement starts at its table by index.
+
+-- per-km table of the carrier (asphalt and dirt parts, exit value)
+create index ix_preco_frete_km_id_f on talix_ven.preco_frete_km ((id_preco_frete_km::double precision));
+
+-- Indexes that the clerk's actions need at a plant's volume (measured by scripts/bench).
+
+-- the order list sums each order's freight values from the index alone
+create index ix_recebimento_gado_ordem_frete on talix_pec.recebimento_gado (id_ordem_compra_gado) include (valor_frete);
+
+commit;

@@ -1,3 +1,13 @@
+-- Deploy talix_fechamento_frete:error_messages
+-- Texts shown for known constraint violations, keyed by the constraint's name.
+
+begin;
+
+create table talix.mensagem_restricao (
+    nome_restricao  varchar(63) primary key,
+    mensagem        varchar(400) not null
+);
+
 -- Sentences shown instead of the server's text when a known constraint refuses a change.
 insert into talix.mensagem_restricao (nome_restricao, mensagem) values
     ('recebimento_gado_pkey',               'Já existe um recebimento com este número.'),
@@ -19,3 +29,5 @@ insert into talix.mensagem_restricao (nome_restricao, mensagem) values
     ('ck_calculo_frete_combinado',          'O indicador de frete combinado deve ser 0 ou 1.'),
     ('ck_preco_frete_km_item_faixa',        'O km inicial da faixa não pode ser maior que o km final.'),
     ('uk_funcionario_username',             'Já existe um funcionário com este usuário.');
+
+commit;

@@ -1,5 +1,9 @@
+-- Deploy talix_fechamento_frete:receipt_value_constraints
 -- A receipt's freight never holds negative km, head, tolls, additional values, discounts or freight:
 -- the save rules refuse them at the desk, and these constraints at the server.
+
+begin;
+
 alter table talix_pec.recebimento_gado
     add constraint ck_recebimento_gado_km_negociado check (km_negociado >= 0),
     add constraint ck_recebimento_gado_km_negociado_terra check (km_negociado_terra >= 0),
@@ -17,3 +21,5 @@ insert into talix.mensagem_restricao (nome_restricao, mensagem) values
     ('ck_recebimento_gado_valor_adicional_frete','O Valor Adicional não pode ser negativo.'),
     ('ck_recebimento_gado_valor_desconto_frete', 'O Valor Desconto não pode ser negativo.'),
     ('ck_recebimento_gado_valor_frete',          'O Valor Desconto não pode ser maior que o valor do frete.');
+
+commit;

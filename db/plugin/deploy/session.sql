@@ -1,5 +1,8 @@
--- Tables whose rows belong to one database session: the host's hand-over parameters and the
--- inconsistencies of a failed on-line accounting. A session sees, changes and deletes only its own rows.
+-- Deploy talix_fechamento_frete:session
+-- The host's session rows and the inconsistencies of a failed on-line accounting belong to one
+-- database session: a session sees, changes and deletes only its own rows.
+
+begin;
 
 -- The identity of this backend: its process id and start time (a process id alone is reused).
 -- The epoch keeps the text independent of the session's date style. Parallel restricted: a
@@ -12,13 +15,7 @@ as $$
      where a.pid = pg_backend_pid()
 $$;
 
--- Parameters the host hands to the library; rows named "*BDE*..." belong to the library. No password is written here.
-create table talix.talix_session (
-    name     varchar(100) not null,
-    c_value  varchar(400),
-    n_value  numeric,
-    sessao   varchar(60) not null default talix.sessao_atual()
-);
+alter table talix.talix_session add column sessao varchar(60) not null default talix.sessao_atual();
 create index ix_talix_session_sessao on talix.talix_session (sessao, name);
 
 alter table talix.talix_session enable row level security;
@@ -27,16 +24,7 @@ create policy talix_session_da_sessao on talix.talix_session
     using (sessao = talix.sessao_atual())
     with check (sessao = talix.sessao_atual());
 
--- Inconsistencies recorded after a failed on-line accounting, shown to the user and then removed.
-create table talix_fis.inconsistencia_contabilizacao (
-    codigo_empresa  integer,
-    data            timestamp(0),
-    chave           numeric,
-    especie         varchar(40),
-    documento       varchar(60),
-    descricao_erro  text,
-    sessao          varchar(60) not null default talix.sessao_atual()
-);
+alter table talix_fis.inconsistencia_contabilizacao add column sessao varchar(60) not null default talix.sessao_atual();
 create index ix_inconsistencia_contabilizacao_sessao on talix_fis.inconsistencia_contabilizacao (sessao);
 
 alter table talix_fis.inconsistencia_contabilizacao enable row level security;
@@ -44,3 +32,5 @@ alter table talix_fis.inconsistencia_contabilizacao force row level security;
 create policy inconsistencia_da_sessao on talix_fis.inconsistencia_contabilizacao
     using (sessao = talix.sessao_atual())
     with check (sessao = talix.sessao_atual());
+
+commit;

@@ -1,9 +1,12 @@
+-- Deploy talix_fechamento_frete:pkg_ordem_compra_gado
 -- Closing and reopening an order's freight, and the on-line accounting that closing posts to.
 --
 -- PostgreSQL has no autonomous transactions: when the accounting is inconsistent the closing fails
 -- and the caller rolls back. So the failed order is marked with a session-level advisory lock, which
 -- survives the rollback; grava_inconsistencia, called afterwards in the same session, finds the mark,
 -- recomputes the inconsistencies of that order, records them and removes the mark.
+
+begin;
 
 -- Advisory-lock class of the accounting marks ('TALX'); the second key is the order.
 create function pkg_inconsistencia_contabil.classe_marca() returns integer
@@ -187,3 +190,5 @@ begin
         perform pg_advisory_unlock_shared(pkg_inconsistencia_contabil.classe_marca(), v_ordem);
     end loop;
 end $$;
+
+commit;

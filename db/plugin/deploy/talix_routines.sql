@@ -1,4 +1,7 @@
+-- Deploy talix_fechamento_frete:talix_routines
 -- General services of the session: formats, current company, the user's companies and restrictions.
+
+begin;
 
 -- Date style and number formats the library expects of its session.
 create procedure talix.set_nls_parameters()
@@ -83,3 +86,5 @@ as $$
        and d.codigo_empresa = p_codigo_empresa::integer
        and d.tipo_estrada = upper(p_tipo)
 $$;
+
+commit;

@@ -1,4 +1,7 @@
+-- Deploy talix_fechamento_frete:pkg_erro
 -- The text a clerk is shown for a raw error message of the server.
+
+begin;
 
 -- The primary message: the first line without its severity and error code, before any
 -- DETAIL, HINT, CONTEXT, QUERY, LINE or caret lines the server or the client library added.
@@ -67,3 +70,5 @@ begin
     -- Our own routines raise Portuguese texts: they pass through as they are.
     return v_texto;
 end $$;
+
+commit;

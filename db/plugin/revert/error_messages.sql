@@ -1,0 +1,7 @@
+-- Revert talix_fechamento_frete:error_messages
+
+begin;
+
+drop table talix.mensagem_restricao;
+
+commit;

@@ -1,0 +1,41 @@
+-- Verify talix_fechamento_frete:indexes
+
+begin;
+
+select 'talix_pec.ix_recebimento_gado_ordem'::regclass,
+       'talix_pec.ix_recebimento_gado_ordem_f'::regclass,
+       'talix_pec.ix_recebimento_gado_id_f'::regclass,
+       'talix_pec.ix_recebimento_gado_proprietario_f'::regclass,
+       'talix_pec.ix_recebimento_gado_proprietario'::regclass,
+       'talix_pec.ix_recebimento_gado_principal'::regclass,
+       'talix_pec.ix_recebimento_gado_pesagem'::regclass,
+       'talix_pec.ix_recebimento_gado_propriedade'::regclass,
+       'talix_pec.ix_recebimento_gado_transportadora'::regclass,
+       'talix_pec.ix_recebimento_gado_tipo_frota'::regclass,
+       'talix_pec.ix_item_recebimento_gado_recebimento'::regclass,
+       'talix_pec.ix_item_recebimento_gado_recebimento_f'::regclass,
+       'talix_pec.ix_lote_abate_curral_item'::regclass,
+       'talix_pec.ix_gta_recebimento'::regclass,
+       'talix_pec.ix_gta_nota_fiscal_produtor'::regclass,
+       'talix_pec.ix_pesagem_gado_id_f'::regclass,
+       'talix_pec.ix_pesagem_gado_ordem'::regclass,
+       'talix_pec.ix_ordem_compra_gado_abate'::regclass,
+       'talix_pec.ix_ordem_compra_gado_empresa_abate'::regclass,
+       'talix_pec.ix_ordem_compra_gado_proprietario'::regclass,
+       'talix_pec.ix_ordem_compra_gado_assessor'::regclass,
+       'talix_pec.ix_propriedade_rural_id_f'::regclass,
+       'talix_pec.ix_propriedade_rural_cep'::regclass,
+       'talix_fin.ix_cep_cidade'::regclass,
+       'talix_pec.ix_setor_coleta_cidade_cidade'::regclass,
+       'talix_pec.ix_preco_frete_coleta_setor_tabela'::regclass,
+       'talix_pec.ix_preco_frete_coleta_setor_setor'::regclass,
+       'talix_ven.ix_transportadora_id_f'::regclass,
+       'talix_ven.ix_transportadora_entidade'::regclass,
+       'talix_ven.ix_transportadora_calculo_frete'::regclass,
+       'talix_ven.ix_entidade_id_f'::regclass,
+       'talix_ven.ix_preco_frete_km_item_tabela'::regclass,
+       'talix_ven.ix_preco_frete_km_frota_frota'::regclass,
+       'talix_ven.ix_preco_frete_km_id_f'::regclass,
+       'talix_pec.ix_recebimento_gado_ordem_frete'::regclass;
+
+rollback;
