@@ -15,28 +15,38 @@ talix_pg_as_owner() {
 }
 
 # Creates the cluster in DIR unless it exists, starts it, and exports the libpq environment.
+# Only whoever runs the scripts reaches it: the folder holding the socket is its owner's alone,
+# the socket too, and the administrator's login is matched to that system user (root, the
+# owner of every process, reaches any socket anyway). Application users prove their password.
 talix_pg_start() {
-    local dir=$1
+    local dir=$1 me
     if [ "$(id -u)" -eq 0 ] && ! id talixpg >/dev/null 2>&1; then
         useradd --system --no-create-home --shell /usr/sbin/nologin talixpg
     fi
     mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown talixpg "$dir"
-    chmod 755 "$dir"
+    chmod 700 "$dir"
     if [ ! -f "$dir/data/PG_VERSION" ]; then
         talix_pg_as_owner "$TALIX_PG_BIN/initdb" -D "$dir/data" -U "$TALIX_PG_ADMIN" -E UTF8 --locale=C.UTF-8 \
-            --auth-local=trust --auth-host=reject >"$dir/initdb.log" 2>&1 ||
+            --auth-local=reject --auth-host=reject >"$dir/initdb.log" 2>&1 ||
             { cat "$dir/initdb.log" >&2; return 1; }
-        # The administrator logs in by socket trust; application users prove their password.
-        talix_pg_as_owner sh -c "cat > '$dir/data/pg_hba.conf'" <<HBA
-local all $TALIX_PG_ADMIN trust
+    fi
+    # Written at every start, so that a cluster made before these rules gets them too.
+    me=$(id -un)
+    talix_pg_as_owner sh -c "cat > '$dir/data/pg_hba.conf'" <<HBA
+local all $TALIX_PG_ADMIN peer map=admin
 local all all scram-sha-256
 HBA
-    fi
-    if ! talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
-    talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-k '$dir' -c listen_addresses='' -p $TALIX_PG_PORT -c fsync=off -c max_connections=200" start >/dev/null ||
-        { cat "$dir/server.log" >&2; return 1; }
+    talix_pg_as_owner sh -c "cat > '$dir/data/pg_ident.conf'" <<IDENT
+admin $me $TALIX_PG_ADMIN
+IDENT
+    if talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+        talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" reload >/dev/null
+    else
+        talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+            -o "-k '$dir' -c listen_addresses='' -p $TALIX_PG_PORT -c unix_socket_permissions=0700 -c fsync=off -c max_connections=200" \
+            start >/dev/null ||
+            { cat "$dir/server.log" >&2; return 1; }
     fi
     export PGHOST=$dir PGPORT=$TALIX_PG_PORT PGUSER=$TALIX_PG_ADMIN PGDATABASE=postgres
 }
