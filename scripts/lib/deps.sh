@@ -7,6 +7,7 @@ TALIX_PACKAGES=(
     libpq-dev postgresql-15 sqitch libdbd-pg-perl
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils locales
+    dpkg-dev file
 )
 
 talix_ensure_packages() {
