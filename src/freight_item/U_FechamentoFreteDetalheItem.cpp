@@ -954,7 +954,8 @@ void TF_FechamentoFreteDetalheItem::VerificaPermissaoKm(const char* Nome, double
     if (Inalterado(Nome)) return;
     const double a = ArredondaValor(-2, Valor(Nome));
     const double b = ArredondaValor(-2, Anterior);
-    if (a != b && PERMITE_ALTERAR_KM_NEGOCIADO == 0) {
+    // only 1 allows: any other value would change the km without justification or record
+    if (a != b && PERMITE_ALTERAR_KM_NEGOCIADO != 1) {
         ShowMessage(QString::fromUtf8("Usuário sem permissão para alterar o KM Negociado! "
                                       "Verifique as permissões no cadastro de Funcionário!"));
         Escreve(Nome, Anterior);
