@@ -139,8 +139,8 @@ TEST(FarmDistance, IsPerCompanyAndRoadKind) {
 TEST(Privileges, UsersWriteTheReceiptFreightButNotTheOrderDirectly) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto c = db.connect("ANA", "ana");
-    ok(c.get(), "update talix_pec.recebimento_gado set KM_NEGOCIADO = coalesce($1, 0) where ID_RECEBIMENTO_GADO = $2",
-       {Param::number(100), Param::number(7001)});
+    ok(c.get(), "update talix_pec.recebimento_gado set VALOR_PEDAGIO = coalesce($1, 0) where ID_RECEBIMENTO_GADO = $2",
+       {Param::number(12.5), Param::number(7001)});
     auto order = run(c.get(), "update talix_pec.ordem_compra_gado set data_fechamento_frete = null");
     EXPECT_EQ(order.sqlstate, "42501") << "a user changed the freight state without the closing procedure";
     auto key = run(c.get(), "update talix_pec.recebimento_gado set id_ordem_compra_gado = 1002 where id_recebimento_gado = 7001");

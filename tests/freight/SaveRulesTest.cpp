@@ -471,7 +471,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(kBadInputs),
 
 TEST_F(SaveRules, ADiscountBeyondTheFreightIsRefusedAtTheDiscount) {
     // as a desk stored it before the rule and the server's check: 540 + 93 + 180 - 900
-    db.exec("alter table talix_pec.recebimento_gado drop constraint ck_recebimento_gado_valor_frete");
+    db.exec("alter table talix_pec.recebimento_gado drop constraint ck_recebimento_gado_valor_frete, "
+            "drop constraint ck_recebimento_gado_valor_desconto_maior_frete");
     db.exec("update talix_pec.recebimento_gado set valor_desconto_frete = 900, valor_frete = -87 "
             "where id_recebimento_gado = 7001");
     OpenReceipt(7001, "ANA");
@@ -489,13 +490,14 @@ TEST_F(SaveRules, ADiscountBeyondTheFreightIsRefusedAtTheDiscount) {
 // The server keeps what the desk refuses, with the same sentence for a plain client.
 TEST_F(SaveRules, TheServerRefusesNegativeFreightValuesWithTheDesksSentence) {
     const std::pair<const char*, const char*> kCases[] = {
-        {"km_negociado = -1", "O KM Negociado não pode ser negativo."},
-        {"km_negociado_terra = -0.5", "O KM Negociado Terra não pode ser negativo."},
-        {"cabecas_negociada = -2", "A quantidade de cabeças negociadas não pode ser negativa."},
-        {"valor_pedagio = -5", "O Valor Pedágio não pode ser negativo."},
-        {"valor_adicional_frete = -1", "O Valor Adicional não pode ser negativo."},
-        {"valor_desconto_frete = -1", "O Valor Desconto não pode ser negativo."},
-        {"valor_frete = -87", "O Valor Desconto não pode ser maior que o valor do frete."},
+        {"km_negociado = -1", "Atenção! O KM Negociado não pode ser negativo."},
+        {"km_negociado_terra = -0.5", "Atenção! O KM Negociado Terra não pode ser negativo."},
+        {"cabecas_negociada = -2", "Atenção! A quantidade de cabeças negociadas não pode ser negativa."},
+        {"valor_pedagio = -5", "Atenção! O Valor Pedágio não pode ser negativo."},
+        {"valor_adicional_frete = -1", "Atenção! O Valor Adicional não pode ser negativo."},
+        {"valor_desconto_frete = -1", "Atenção! O Valor Desconto não pode ser negativo."},
+        {"valor_desconto_frete = 900, valor_frete = -87", "Atenção! O Valor Desconto não pode ser maior que o valor do frete."},
+        {"valor_frete = -87", "Atenção! O Valor Frete não pode ser negativo."},
     };
     PgConn admin = db.connect();
     for (const auto& [change, sentence] : kCases) {
@@ -509,6 +511,24 @@ TEST_F(SaveRules, TheServerRefusesNegativeFreightValuesWithTheDesksSentence) {
     }
     EXPECT_EQ(db.scalar("select coalesce(km_negociado, 0) from talix_pec.recebimento_gado "
                         "where id_recebimento_gado = 7002"), "0");
+}
+
+// A combined carrier whose calculation also names a table kind: the opening zeroes the km by
+// itself, the desk asks nothing, and the server stores the untouched save of a user who may change km.
+TEST_F(SaveRules, TheServerStoresTheOpeningsZeroedKmOfACombinedCarrierWithATableKind) {
+    db.exec("update talix_ven.calculo_frete set tipo_tabela_preco_gado = 1, id_preco_frete_coleta = 20 "
+            "where id_calculo_frete = 3");
+    db.exec("update talix_pec.recebimento_gado set codigo_tipo_frota = 1, ctrc = 'CT-7006', serie = '1' "
+            "where id_recebimento_gado = 7006");
+    OpenReceipt(7006, "CARLOS");
+    Edit([&](TF_Editor& editor) {
+        const size_t shown = ui.Shown().size();
+        editor.B_Grava->click();
+        EXPECT_EQ(ui.Shown().size(), shown) << "the save asks nothing and shows nothing";
+        EXPECT_FALSE(editor.isVisible()) << "the receipt was stored";
+    });
+    EXPECT_EQ(Stored(7006, "coalesce(km_negociado, 0) + coalesce(km_negociado_terra, 0)"), "0");
+    EXPECT_EQ(Stored(7006, "justificativa_km_negociado is null"), "true");
 }
 
 // The period of the list: a date typed partly or naming no day is refused at its field and the

@@ -31,6 +31,8 @@ select format('select %L, count(*), md5(coalesce(string_agg(row(%s)::text, chr(1
   cross join lateral (select string_agg(format('t.%I', a.attname), ', ' order by a.attnum) as cols
                         from pg_attribute a where a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped) a
  where c.relkind = 'r' and n.nspname like 'talix%'
+   -- the plug-in's own sentences, which a later change may reword, are no plant's data
+   and c.oid <> 'talix.mensagem_restricao'::regclass
  order by 1;
 SQL
 rows() { PGDATABASE=$upgraded psql -X -At -v ON_ERROR_STOP=1 -f "$work/checksums.sql"; }
