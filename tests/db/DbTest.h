@@ -6,6 +6,7 @@
 #include "Sql.h"
 #include "support/TestDatabase.h"
 
+using talix::test::asUser;
 using talix::test::ok;
 using talix::test::Param;
 using talix::test::run;

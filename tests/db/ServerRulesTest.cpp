@@ -279,18 +279,6 @@ void settle(PGconn* c, const std::string& statements) {
     PQclear(r);
 }
 
-// Runs a statement as the login would on a connection of its own (the rules and privileges read
-// the session's user), within the administrator's transaction: each case rolls back all it did,
-// so that every case finds the database as the demo loaded it.
-talix::test::SqlResult asUser(PGconn* admin, const char* user, const std::string& sql) {
-    ok(admin, std::string("set session authorization \"") + user + "\"");
-    ok(admin, "savepoint tentativa");
-    auto r = run(admin, sql);
-    ok(admin, r.ok ? "release savepoint tentativa" : "rollback to savepoint tentativa");
-    ok(admin, "reset session authorization");
-    return r;
-}
-
 TEST(ServerRefuses, EveryAttackWithItsMessageAndChangesNothing) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto admin = db.connect();
@@ -737,6 +725,7 @@ TEST(LeastPrivilege, ApplicationUsersCallOnlyTheRoutinesTheLibraryCalls) {
         "pkg_inconsistencia_contabil.grava_inconsistencia",
         "pkg_inconsistencia_contabil.zera_inconsistencia",
         "pkg_ordem_compra_gado.autoriza_desfazer_frete",
+        "pkg_ordem_compra_gado.decide_km_negociado",
         "pkg_ordem_compra_gado.desfaz_fechar_frete",
         "pkg_ordem_compra_gado.fechar_frete",
         "pkg_parametros.permite_vlr_adicional_frete",
@@ -772,6 +761,10 @@ TEST(LeastPrivilege, RoutinesWithTheirOwnersRightsBelongToARoleWithoutLoginThatW
 
     const std::set<std::string> writes = {
         "talix_fis.inconsistencia_contabilizacao DELETE", "talix_fis.inconsistencia_contabilizacao INSERT",
+        "talix_pec.aprovacao_km_negociado INSERT", "talix_pec.aprovacao_km_negociado.data_decisao UPDATE",
+        "talix_pec.aprovacao_km_negociado.id_aprovacao_substituta UPDATE",
+        "talix_pec.aprovacao_km_negociado.observacao_decisao UPDATE", "talix_pec.aprovacao_km_negociado.situacao UPDATE",
+        "talix_pec.aprovacao_km_negociado.usuario_decisao UPDATE",
         "talix_pec.autorizacao_desfazer_frete INSERT", "talix_pec.autorizacao_desfazer_frete.data_uso UPDATE",
         "talix_pec.ordem_compra_gado.data_fechamento_frete UPDATE",
         "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE"};

@@ -59,4 +59,13 @@ void ok(PGconn* c, const std::string& sql, const std::vector<Param>& params) {
     EXPECT_TRUE(r.ok) << sql << "\n" << r.error;
 }
 
+SqlResult asUser(PGconn* admin, const char* user, const std::string& sql, const std::vector<Param>& params) {
+    ok(admin, std::string("set session authorization \"") + user + "\"");
+    ok(admin, "savepoint tentativa");
+    auto r = run(admin, sql, params);
+    ok(admin, r.ok ? "release savepoint tentativa" : "rollback to savepoint tentativa");
+    ok(admin, "reset session authorization");
+    return r;
+}
+
 }  // namespace talix::test

@@ -33,5 +33,9 @@ SqlResult run(PGconn* c, const std::string& sql, const std::vector<Param>& param
 std::string value(PGconn* c, const std::string& sql, const std::vector<Param>& params = {});
 // Runs a statement that must succeed.
 void ok(PGconn* c, const std::string& sql, const std::vector<Param>& params = {});
+// Runs a statement as the login would on a connection of its own (the rules and privileges read
+// the session's user), within the administrator's transaction, which the test rolls back so that
+// every case finds the database as the demo loaded it; a failure undoes only the statement.
+SqlResult asUser(PGconn* admin, const char* user, const std::string& sql, const std::vector<Param>& params = {});
 
 }  // namespace talix::test
