@@ -2,6 +2,8 @@
 // a refused value keeps the focus.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include <QCoreApplication>
@@ -209,3 +211,109 @@ TEST_F(DataControls, AFailureWhileTheGridAsksForCellsReachesTheHandlerOnceAfterw
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers typed the Brazilian way into a box of each numeric column kind: the dot only groups
+// thousands, the comma separates decimals, and what cannot be read without guessing is refused.
+constexpr double kRefused = -999;
+constexpr double kNull = -998;
+struct TypedNumber {
+    const char* typed;
+    double decimal;  // numeric and double precision columns
+    double whole;    // integer, smallint and bigint columns
+};
+const TypedNumber kTypedNumbers[] = {
+    {"3.650", 3650, 3650},
+    {"1.200", 1200, 1200},
+    {"1.234.567,89", 1234567.89, kRefused},
+    {"1.234.567", 1234567, 1234567},
+    {"3,65", 3.65, kRefused},
+    {",5", 0.5, kRefused},
+    {"1234,5", 1234.5, kRefused},
+    {" 1.234,5 ", 1234.5, kRefused},
+    {"-1.234,5", -1234.5, kRefused},
+    {"-1.234", -1234, -1234},
+    {"+7", 7, 7},
+    {"", kNull, kNull},
+    {"   ", kNull, kNull},
+    {"3.65", kRefused, kRefused},  // three sixty-five or three hundred and sixty-five: not guessed
+    {"1234.56", kRefused, kRefused},
+    {"1.2345", kRefused, kRefused},
+    {"12.34.567", kRefused, kRefused},
+    {".5", kRefused, kRefused},
+    {"5.", kRefused, kRefused},
+    {"1.234,5.6", kRefused, kRefused},
+    {"1,2,3", kRefused, kRefused},
+    {"1 234", kRefused, kRefused},
+    {"- 7", kRefused, kRefused},
+    {"7-", kRefused, kRefused},
+    {"nan", kRefused, kRefused},
+    {"NaN", kRefused, kRefused},
+    {"inf", kRefused, kRefused},
+    {"-inf", kRefused, kRefused},
+    {"infinity", kRefused, kRefused},
+    {"Infinity", kRefused, kRefused},
+    {"0x10", kRefused, kRefused},
+};
+
+}  // namespace
+
+TEST_F(DataControls, NumbersAreTypedTheBrazilianWayInEveryNumericKind) {
+    db_.exec("create table numeros (id integer primary key, n numeric, d double precision, i integer, s smallint,"
+             " b bigint); insert into numeros values (1, 11, 11, 11, 11, 11)");
+    TQuery numeros{"Data_Base"};
+    numeros.SQL().SetText("select id, n, d, i, s, b from numeros");
+    numeros.SetCachedUpdates(true);
+    TDataSource fonte;
+    fonte.SetDataSet(&numeros);
+    numeros.Open();
+    TDBEdit* box = new TDBEdit(&form, "Numero");
+    box->setGeometry(10, 100, 100, 20);
+    box->SetDataSource(&fonte);
+    for (const char* column : {"n", "d", "i", "s", "b"}) {
+        const bool whole = column[0] == 'i' || column[0] == 's' || column[0] == 'b';
+        box->SetDataField(column);
+        for (const TypedNumber& c : kTypedNumbers) {
+            SCOPED_TRACE(std::string(column) + " <- \"" + c.typed + "\"");
+            if (numeros.State() != dsEdit) numeros.Edit();
+            numeros.FieldByName(column)->SetAsFloat(11);
+            FocusOn(box);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            Type(c.typed);
+            double expected = whole ? c.whole : c.decimal;
+            if (column[0] == 's' && expected != kRefused && expected != kNull && std::fabs(expected) > 32767) {
+                expected = kRefused;  // beyond a smallint
+            }
+            const size_t shown = ui.Shown().size();
+            if (expected == kRefused) ui.Answer(mrOk);
+            Press(Qt::Key_Tab);
+            TField* f = numeros.FieldByName(column);
+            if (expected == kRefused) {
+                ASSERT_EQ(ui.Shown().size(), shown + 1) << "the refusal is told";
+                EXPECT_EQ(ui.Last().Kind, mtError);
+                EXPECT_EQ(QApplication::focusWidget(), box) << "the refused text stays to be corrected";
+                EXPECT_EQ(f->AsFloat(), 11) << "the field keeps its value";
+                box->Reset();
+                FocusOn(edit2);
+            } else {
+                EXPECT_EQ(ui.Shown().size(), shown) << ui.Last().Text.toStdString();
+                EXPECT_NE(QApplication::focusWidget(), box);
+                if (expected == kNull) {
+                    EXPECT_TRUE(f->IsNull());
+                } else {
+                    EXPECT_DOUBLE_EQ(f->AsFloat(), expected);
+                }
+            }
+        }
+    }
+    // The refusal says how a number is typed here.
+    ui.Answer(mrOk);
+    box->SetDataField("n");
+    FocusOn(box);
+    box->selectAll();
+    Type("3.65");
+    Press(Qt::Key_Tab);
+    EXPECT_NE(ui.Last().Text.indexOf(QStringLiteral("1.234,56")), -1) << ui.Last().Text.toStdString();
+}

@@ -364,44 +364,93 @@ std::string FloatToStr(double value) {
 
 std::string IntToStr(long long value) { return std::to_string(value); }
 
+namespace {
+
+bool Digito(char c) { return c >= '0' && c <= '9'; }
+
+// The digits of a whole part typed the Brazilian way: plain ("1234") or grouped by thousands
+// with dots ("1.234.567", the first group of one to three digits); false for a dot elsewhere.
+bool ParteInteira(std::string_view text, std::string& digits) {
+    digits.clear();
+    if (text.find('.') == std::string_view::npos) {
+        for (char c : text)
+            if (!Digito(c)) return false;
+        digits = text;
+        return true;
+    }
+    size_t group = 0;
+    bool first = true;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '.') {
+            if (first ? group == 0 || group > 3 : group != 3) return false;
+            first = false;
+            group = 0;
+        } else if (Digito(text[i])) {
+            digits += text[i];
+            ++group;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A number typed the Brazilian way in C notation ("-1234.5e3"), or empty when it is none.
+std::string NotacaoC(const std::string& text) {
+    const std::string t = Trim(text);
+    std::string_view v(t);
+    std::string c;
+    if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
+        if (v[0] == '-') c += '-';
+        v.remove_prefix(1);
+    }
+    size_t exp = v.find_first_of("eE");
+    std::string_view mantissa = v.substr(0, exp), expoente = exp == v.npos ? std::string_view() : v.substr(exp + 1);
+    const size_t comma = mantissa.find(',');
+    std::string inteira, fracao;
+    if (!ParteInteira(mantissa.substr(0, comma), inteira)) return {};
+    if (comma != mantissa.npos) {
+        fracao = mantissa.substr(comma + 1);
+        for (char ch : fracao)
+            if (!Digito(ch)) return {};
+    }
+    if (inteira.empty() && fracao.empty()) return {};
+    c += (inteira.empty() ? "0" : inteira) + (fracao.empty() ? "" : "." + fracao);
+    if (exp != v.npos) {
+        if (!expoente.empty() && (expoente[0] == '+' || expoente[0] == '-')) {
+            c += std::string("e") + expoente[0];
+            expoente.remove_prefix(1);
+        } else {
+            c += 'e';
+        }
+        if (expoente.empty()) return {};
+        for (char ch : expoente)
+            if (!Digito(ch)) return {};
+        c += expoente;
+    }
+    return c;
+}
+
+}  // namespace
+
+// A number typed the Brazilian way: "1.234,56", "1234,56", "-3.650", blanks around it. A dot only
+// groups thousands, so "3.65" or "1234.56" are refused, as are "nan", "inf" and blanks inside.
 bool TryStrToFloat(const std::string& text, double& value) {
-    std::string t = Trim(text);
-    if (t.empty()) return false;
-    const bool hasComma = t.find(',') != std::string::npos;
-    size_t points = 0;
-    for (char c : t) points += c == '.';
-    std::string normal;
-    for (char c : t) {
-        if (c == '.' && (hasComma || points > 1)) continue;  // thousands separators
-        normal += c == ',' ? '.' : c;
-    }
-    // Only a plain decimal number: no hexadecimal, infinity or blanks inside.
-    size_t i = 0, digitsSeen = 0;
-    if (i < normal.size() && (normal[i] == '+' || normal[i] == '-')) ++i;
-    for (; i < normal.size() && std::isdigit(static_cast<unsigned char>(normal[i])); ++i) ++digitsSeen;
-    if (i < normal.size() && normal[i] == '.')
-        for (++i; i < normal.size() && std::isdigit(static_cast<unsigned char>(normal[i])); ++i) ++digitsSeen;
-    if (digitsSeen == 0) return false;
-    if (i < normal.size() && (normal[i] == 'e' || normal[i] == 'E')) {
-        ++i;
-        if (i < normal.size() && (normal[i] == '+' || normal[i] == '-')) ++i;
-        size_t expDigits = 0;
-        for (; i < normal.size() && std::isdigit(static_cast<unsigned char>(normal[i])); ++i) ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    if (i != normal.size() || std::count(normal.begin(), normal.end(), '.') > 1) return false;
+    const std::string c = NotacaoC(text);
     double v;
-    if (!TryCTextToFloat(normal[0] == '+' ? std::string_view(normal).substr(1) : std::string_view(normal), v) ||
-        std::isinf(v))
-        return false;
+    if (c.empty() || !TryCTextToFloat(c, v) || std::isinf(v)) return false;
     value = v;
     return true;
 }
 
 double StrToFloat(const std::string& text) {
     double v;
-    if (!TryStrToFloat(text, v)) throw EConvertError("'" + text + "' não é um valor numérico válido");
-    return v;
+    if (TryStrToFloat(text, v)) return v;
+    // a dot that groups no thousands might be meant as a decimal point, or not: never guessed
+    if (text.find('.') != std::string::npos)
+        throw EConvertError("'" + text + "' não é um valor numérico válido: o ponto separa os milhares (1.234,56) e a "
+                            "vírgula, os decimais");
+    throw EConvertError("'" + text + "' não é um valor numérico válido");
 }
 
 double StrToFloatDef(const std::string& text, double fallback) {
@@ -410,10 +459,13 @@ double StrToFloatDef(const std::string& text, double fallback) {
 }
 
 bool TryStrToInt(const std::string& text, long long& value) {
-    const std::string t = Trim(text);
+    const std::string trimmed = Trim(text);
     size_t i = 0;
     bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    if (i < trimmed.size() && (trimmed[i] == '+' || trimmed[i] == '-')) negative = trimmed[i++] == '-';
+    std::string t;
+    if (!ParteInteira(std::string_view(trimmed).substr(i), t)) return false;  // "1.200" is twelve hundred
+    i = 0;
     if (i == t.size()) return false;
     const unsigned long long limit =
         static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1 : 0);
