@@ -294,12 +294,28 @@ void TF_DetailGrid5::FormActivate(QObject*) {
 
 void TF_DetailGrid5::FormClose(QObject*, TCloseAction& Action) {
     if (!MainTable || NO_Update) return;
-    if (Editing(MainTable)) ExecutaOnExit();
+    // Leaving runs a box's exit step only for text typed and not yet written, and only once: a
+    // refusal is told, yet never holds the window (No still discards and leaves).
+    bool completado = false, recusado = false;
+    if (Editing(MainTable)) {
+        const auto* edit = qobject_cast<TDBEdit*>(ActiveControl());
+        if (edit && edit->Modified()) {
+            try {
+                ExecutaOnExit();
+                completado = true;
+            } catch (const EAbort&) {
+                recusado = true;
+            }
+        }
+    }
     if (MainTable->CachedUpdates() && (MainTable->UpdatesPending() || RegistroAlterado(MainTable))) {
         const int answer = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")),
                                       mtConfirmation, mbYesNoCancel);
         if (answer == mrYes) {
             try {
+                if (recusado) Abort();  // the value refused a moment ago is not saved; its message was shown
+                // a save runs every rule, the focused box's step included, as the save button does
+                if (!completado && Editing(MainTable)) ExecutaOnExit();
                 Grava();
             } catch (...) {
                 Action = caNone;
@@ -342,6 +358,11 @@ void TF_DetailGrid5::B_SairClick(QObject*) { Close(); }
 
 void TF_DetailGrid5::Sair1Click(QObject*) { B_Sair->Click(); }
 
-void TF_DetailGrid5::Grava1Click(QObject*) { B_Grava->Click(); }
+// A shortcut does no more than its button: a disabled button is not clicked through it.
+void TF_DetailGrid5::Grava1Click(QObject*) {
+    if (B_Grava->isEnabled()) B_Grava->Click();
+}
 
-void TF_DetailGrid5::Novo1Click(QObject*) { B_Novo->Click(); }
+void TF_DetailGrid5::Novo1Click(QObject*) {
+    if (B_Novo->isEnabled()) B_Novo->Click();
+}
