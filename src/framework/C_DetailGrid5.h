@@ -77,7 +77,7 @@ public:
     // Building blocks.
     void Novo();
     void Altera();
-    void Grava();
+    virtual void Grava();
     void Cancela();
     void ExecutaOnExit();
     virtual void CliqueTitulo(TDBGrid* Grid, int Column);

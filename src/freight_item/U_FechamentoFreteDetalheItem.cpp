@@ -405,6 +405,14 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     setor->setColumnMinimumWidth(0, 110);
     setor->setRowStretch(6, 1);
 
+    // the pricing leaves an amount of 0 empty (so that nothing changes), yet it reads 0,00
+    for (TDBText* t : {DBText12, DBText16, txtValorSaida, txtValorPedagioKM, DBText21, txtValorPedagioSetor, DBText23}) {
+        t->SetEmptyAsZero(true);
+    }
+    for (TDBEdit* e : {edtValorPedagioKM, DBEdit7, DBEdit10, DBEdit3, edtValorPedagioSetor, DBEdit11, DBEdit12}) {
+        e->SetEmptyAsZero(true);
+    }
+
     // Tab order: the receipt area, then the per-km panel, then the sector panel.
     const QWidget* ordem[] = {check_recebimento, DBLookupComboBox1, DBEdit1, DBEdit6, DBEdit4, DBEdit8,
                               AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2, DBEdit13,
@@ -474,6 +482,23 @@ void TF_FechamentoFreteDetalheItem::B_GravaClick(QObject* Sender) {
     recebimento->Open();
 }
 
+void TF_FechamentoFreteDetalheItem::Grava() {
+    PrecificaSeMudou();
+    try {
+        TF_DetailGrid5::Grava();
+    } catch (...) {
+        // a refused save may have set the km back (a blank justification): the parts follow them
+        if (TemTabelas() && !(EntradasAtuais() == precificado_)) {
+            try {
+                Reprecifica();
+            } catch (const EAbort&) {
+                // told by the pricing; the refusal of the save goes on
+            }
+        }
+        throw;
+    }
+}
+
 void TF_FechamentoFreteDetalheItem::MostraPainel(QWidget* Painel) {
     for (TPanel* p : {PnlSetor, PnlKM}) {
         if (p == Painel)
@@ -530,51 +555,140 @@ void TF_FechamentoFreteDetalheItem::EscreveValor(const char* Nome, double Valor)
 
 // ---- pricing of the record ------------------------------------------------------------------
 
-void TF_FechamentoFreteDetalheItem::PrecificaAsfalto() {
-    EscreveValor("Valor_Frete_Asfalto",
-                 Valor_Frete_Asfalto(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
-                                     Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado"),
-                                     Valor("quantidade_bovino"), Valor("cabecas_negociada"), Valor("Km_Negociado_Terra")));
+bool TF_FechamentoFreteDetalheItem::Entradas::operator==(const Entradas& Outra) const {
+    return SameValue(transportadora, Outra.transportadora) && SameValue(frota, Outra.frota) && km == Outra.km &&
+           kmTerra == Outra.kmTerra && cabecas == Outra.cabecas && vinculado == Outra.vinculado && modo == Outra.modo;
 }
 
-void TF_FechamentoFreteDetalheItem::PrecificaPartes() {
-    PrecificaAsfalto();
-    EscreveValor("Valor_Frete_Terra",
-                 Valor_Frete_Terra(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
-                                   Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado_Terra"),
-                                   Valor("quantidade_bovino"), Valor("cabecas_negociada"), Valor("Km_Negociado")));
-    EscreveValor("Valor_Saida", Valor_Saida_Frete(Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km,
-                                                  Valor("Km_Negociado_Terra"), Valor("Km_Negociado")));
+TF_FechamentoFreteDetalheItem::Entradas TF_FechamentoFreteDetalheItem::EntradasAtuais() const {
+    Entradas e;
+    e.transportadora = Campo("sequencial_transportadora")->AsVariant();
+    e.frota = Campo("codigo_tipo_frota")->AsVariant();
+    e.km = Valor("km_negociado");
+    e.kmTerra = Valor("km_negociado_terra");
+    e.cabecas = Valor("cabecas_negociada");
+    e.vinculado = !Campo("id_recebimento_gado_principal")->IsNull();
+    // the carrier step writes the carrier's calculation into the record, so the record tells the mode
+    e.modo = Valor("combinado") == 1 ? kModoCombinado : Valor("tipo_tabela_preco_gado") != 0 ? kModoSetor : kModoKm;
+    return e;
 }
 
-double TF_FechamentoFreteDetalheItem::PedagioSetor() {
-    const double pedagio = Valor_Pedagio(Valor("id_propriedade_rural"), Valor("sequencial_transportadora"),
-                                         Valor("codigo_tipo_frota"));
+bool TF_FechamentoFreteDetalheItem::TemTabelas() const {
+    // before the carrier's calculation was read there are no tables yet; a save without a fleet
+    // type is refused
+    return calculoLido_ && !Campo("sequencial_transportadora")->IsNull() && !Campo("codigo_tipo_frota")->IsNull();
+}
+
+void TF_FechamentoFreteDetalheItem::PrecificaSeMudou() {
+    if (TemTabelas() && !(EntradasAtuais() == precificado_)) Reprecifica();
+}
+
+void TF_FechamentoFreteDetalheItem::Reprecifica() {
+    const Entradas antes = precificado_;
+    Edita();
+    if (antes.modo == kModoCombinado && EntradasAtuais().modo != kModoCombinado) {
+        acordado_ = Campo("Valor_Frete")->AsVariant();
+    }
+    bool semPreco = false;
+    if (nTipo_Tabela_Preco_Gado != 0) {
+        // a sector price ignores distance and head, so they are cleared
+        ZeraKmCabecas();
+        precificado_ = EntradasAtuais();
+        double setor = 0, pedagio = 0;
+        try {
+            setor = Valor_Frete_Setor(Valor("id_propriedade_rural"), Valor("sequencial_transportadora"),
+                                      Valor("codigo_tipo_frota"));
+            pedagio = Valor_Pedagio(Valor("id_propriedade_rural"), Valor("sequencial_transportadora"),
+                                    Valor("codigo_tipo_frota"));
+        } catch (const EAbort&) {
+            semPreco = true;  // told once by the pricing; the part counts 0
+        }
+        EscreveValor("Valor_Frete_Setor", setor);
+        EscreveValor("Valor_Pedagio", PedagioSetor(pedagio, antes));
+        TotalSetor();
+    } else {
+        precificado_ = EntradasAtuais();
+        // both parts are priced in the band of the total distance: without its row neither has a price
+        double asfalto = 0, terra = 0;
+        try {
+            asfalto = Valor_Frete_Asfalto(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
+                                          Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado"),
+                                          Valor("quantidade_bovino"), Valor("cabecas_negociada"),
+                                          Valor("Km_Negociado_Terra"));
+            terra = Valor_Frete_Terra(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
+                                      Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado_Terra"),
+                                      Valor("quantidade_bovino"), Valor("cabecas_negociada"), Valor("Km_Negociado"));
+        } catch (const EAbort&) {
+            semPreco = true;
+            asfalto = terra = 0;
+        }
+        EscreveValor("Valor_Frete_Asfalto", asfalto);
+        EscreveValor("Valor_Frete_Terra", terra);
+        EscreveValor("Valor_Saida", Valor_Saida_Frete(Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km,
+                                                      Valor("Km_Negociado_Terra"), Valor("Km_Negociado")));
+        // a sector table's toll is no toll of a per-km route
+        if (antes.modo == kModoSetor) EscreveValor("Valor_Pedagio", 0);
+        TotalKm();
+    }
+    if (semPreco) Abort();
+}
+
+double TF_FechamentoFreteDetalheItem::PedagioSetor(double Tabela, const Entradas& Antes) {
+    if (Tabela > 0 || !Campo("id_recebimento_gado_principal")->IsNull()) return Tabela;
     // a toll typed by hand stays while the carrier and fleet type are those it was typed for
-    const bool digitado = pedagio <= 0 && Campo("id_recebimento_gado_principal")->IsNull() &&
-                          !Campo("sequencial_transportadora")->IsNull() && !Campo("codigo_tipo_frota")->IsNull() &&
-                          Inalterado("sequencial_transportadora") && Inalterado("codigo_tipo_frota");
-    return digitado ? Campo("Valor_Pedagio")->OldValue().AsFloat() : pedagio;
-}
-
-void TF_FechamentoFreteDetalheItem::PrecificaSetor() {
-    // a sector price ignores distance and head, so they are cleared
-    Escreve("cabecas_negociada", 0);
-    Escreve("km_negociado", 0);
-    Escreve("km_negociado_terra", 0);
-    EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
-                                                        Valor("sequencial_transportadora"),
-                                                        Valor("codigo_tipo_frota")));
-    EscreveValor("Valor_Pedagio", PedagioSetor());
-    TotalSetor();
+    const Entradas agora = EntradasAtuais();
+    const bool mesmos = Antes.modo == kModoSetor && !agora.transportadora.IsNull() && !agora.frota.IsNull() &&
+                        SameValue(Antes.transportadora, agora.transportadora) && SameValue(Antes.frota, agora.frota);
+    return mesmos ? Valor("Valor_Pedagio") : Tabela;
 }
 
 void TF_FechamentoFreteDetalheItem::TotalKm() {
-    // opening never replaces the freight value agreed with a combined carrier
-    if (abrindo_ && nCombinado == 1) return;
+    // a combined receipt's freight is the value agreed with the carrier, never the parts' sum
+    if (Valor("combinado") == 1) return;
     EscreveValor("Valor_Frete", Valor("Valor_Frete_Asfalto") + Valor("Valor_Pedagio") + Valor("Valor_Frete_Terra") +
                                     Valor("Valor_Saida") + Valor("VALOR_ADICIONAL_FRETE") -
                                     Valor("VALOR_DESCONTO_FRETE"));
+}
+
+void TF_FechamentoFreteDetalheItem::PadroesKmCabecas() {
+    if (Valor("km_Negociado_Total") == 0) {
+        Edita();
+        if (Valor("Km_Recebimento") > 0) {
+            Escreve("Km_Negociado", Valor("Km_Recebimento"));
+            Escreve("Km_Negociado_terra", 0);
+            Escreve("km_Negociado_Total", Valor("Km_Recebimento"));
+        } else {
+            Escreve("Km_Negociado", Valor("distancia_asfalto"));
+            Escreve("Km_Negociado_Terra", Valor("distancia_terra"));
+            Escreve("km_Negociado_Total", Valor("distancia_asfalto") + Valor("distancia_terra"));
+        }
+    }
+    if (Valor("cabecas_negociada") == 0 && Valor("quantidade_bovino") > 0) {
+        Escreve("cabecas_negociada", Valor("quantidade_bovino"));
+    }
+}
+
+void TF_FechamentoFreteDetalheItem::ZeraKmCabecas() {
+    if (Valor("km_negociado") != 0 || Valor("km_negociado_terra") != 0 || Valor("cabecas_negociada") != 0) {
+        antesDoSetor_ = KmCabecas{Valor("km_negociado"), Valor("km_negociado_terra"), Valor("cabecas_negociada")};
+    }
+    Escreve("cabecas_negociada", 0);
+    Escreve("km_negociado", 0);
+    Escreve("km_negociado_terra", 0);
+}
+
+void TF_FechamentoFreteDetalheItem::KmCabecasDeVolta() {
+    if (Valor("km_negociado") != 0 || Valor("km_negociado_terra") != 0) return;
+    if (antesDoSetor_) {
+        Escreve("km_negociado", antesDoSetor_->km);
+        Escreve("km_negociado_terra", antesDoSetor_->kmTerra);
+        Escreve("km_negociado_total", antesDoSetor_->km + antesDoSetor_->kmTerra);
+        if (Valor("cabecas_negociada") == 0) Escreve("cabecas_negociada", antesDoSetor_->cabecas);
+        antesDoSetor_.reset();
+    } else {
+        Escreve("km_negociado_total", 0);
+        PadroesKmCabecas();
+    }
 }
 
 void TF_FechamentoFreteDetalheItem::TotalSetor() {
@@ -593,6 +707,9 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
     Q_BuscaRecebimento->ParamByName("id_propriedade_rural").SetAsFloat(Valor("id_propriedade_rural"));
     Q_BuscaRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(Valor("id_recebimento_gado"));
     Q_BuscaRecebimento->Open();
+    // the stored parts are those of the stored inputs
+    precificado_ = EntradasAtuais();
+    if (precificado_.modo == kModoCombinado) acordado_ = Campo("Valor_Frete")->AsVariant();
 
     if (Campo("sequencial_transportadora")->IsNull()) {
         MostraPainel(nullptr);
@@ -652,30 +769,9 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
         }
         if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
             DBEdit1Exit(DBEdit1);
-            Escreve("cabecas_negociada", 0);
-            Escreve("km_negociado", 0);
-            Escreve("km_negociado_terra", 0);
-            EscreveValor("Valor_Frete_Setor", Valor_Frete_Setor(Valor("id_propriedade_rural"),
-                                                                Valor("sequencial_transportadora"),
-                                                                Valor("codigo_tipo_frota")));
-            TotalSetor();
-            EscreveValor("Valor_Pedagio", PedagioSetor());
+            if (temTransportadora) Reprecifica();
         } else {
-            if (Valor("km_Negociado_Total") == 0) {
-                Edita();
-                if (Valor("Km_Recebimento") > 0) {
-                    Escreve("Km_Negociado", Valor("Km_Recebimento"));
-                    Escreve("Km_Negociado_terra", 0);
-                    Escreve("km_Negociado_Total", Valor("Km_Recebimento"));
-                } else {
-                    Escreve("Km_Negociado", Valor("distancia_asfalto"));
-                    Escreve("Km_Negociado_Terra", Valor("distancia_terra"));
-                    Escreve("km_Negociado_Total", Valor("distancia_asfalto") + Valor("distancia_terra"));
-                }
-            }
-            if (Valor("cabecas_negociada") == 0 && Valor("quantidade_bovino") > 0) {
-                Escreve("cabecas_negociada", Valor("quantidade_bovino"));
-            }
+            PadroesKmCabecas();
             if (Valor("Combinado") == 0 && temTransportadora &&
                 (Valor("Km_Negociado") > 0 || Valor("Km_Negociado_Terra") > 0) && Valor("Valor_Frete") == 0) {
                 DBEdit10Exit(DBEdit10);
@@ -735,13 +831,8 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
         if (!PnlKM->isHidden()) {
             VerificaKM_NEGOCIADO = Valor("KM_NEGOCIADO");
             VerificaKM_NEGOCIADO_TERRA = Valor("KM_NEGOCIADO_TERRA");
-            abrindo_ = true;
-            struct Fim {
-                bool& abrindo;
-                ~Fim() { abrindo = false; }
-            } fim{abrindo_};
-            EdtKM_NEGOCIADOExit(EdtKM_NEGOCIADO);
-            EdtKM_NEGOCIADO_TERRAExit(EdtKM_NEGOCIADO_TERRA);
+            // the parts, the exit value and the total from the current tables, all in one band
+            Reprecifica();
         }
     }
 }
@@ -836,6 +927,11 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
             Ctl::Open(EdtKM_NEGOCIADO_TERRA);
             Ctl::Open(DBEdit3);
             Ctl::Close(DBEdit9);
+            KmCabecasDeVolta();
+            if (precificado_.modo != kModoCombinado && acordado_) {
+                Edita();
+                Campo("Valor_Frete")->SetAsVariant(*acordado_);
+            }
         } else if (nTipo_Tabela_Preco_Gado != 0) {
             if (nId_Preco_Frete_Coleta != 0) {
                 {
@@ -846,7 +942,6 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
                     q.Open();
                     if (!q.IsEmpty()) Campo("setor_coleta")->SetAsString(q.FieldByName("setor_coleta")->AsString());
                 }
-                PrecificaSetor();
                 MostraPainel(PnlSetor);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
                                                                   DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
@@ -861,14 +956,24 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
             Ctl::Open(EdtKM_NEGOCIADO_TERRA);
             Ctl::Close(DBEdit3);
             Ctl::Open(DBEdit9);
+            KmCabecasDeVolta();
         } else {
             MessageDlg(kSemTabela, mtWarning, mbOK);
         }
+        AjustaTela();
+        PrecificaSeMudou();
     } else {
-        PrecificaSetor();
+        ZeraKmCabecas();
+        // without a carrier no table prices any part
+        for (const char* parte : {"Valor_Frete_Asfalto", "Valor_Frete_Terra", "Valor_Saida", "Valor_Frete_Setor",
+                                  "Valor_Pedagio"}) {
+            EscreveValor(parte, 0);
+        }
+        TotalSetor();
         Campo("razao_social_transportadora")->Clear();
+        precificado_ = EntradasAtuais();
+        AjustaTela();
     }
-    AjustaTela();
 }
 
 void TF_FechamentoFreteDetalheItem::DBEdit1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
@@ -903,13 +1008,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit6Exit(QObject*) {
         Escreve("CAPACIDADE_FROTA", q.FieldByName("capacidade_un")->AsFloat());
     }
 
-    if (nTipo_Tabela_Preco_Gado != 0) {
-        PrecificaSetor();
-    } else if (nCombinado == 0) {
-        Edita();
-        PrecificaPartes();
-        TotalKm();
-    }
+    PrecificaSeMudou();
 }
 
 void TF_FechamentoFreteDetalheItem::DBEdit6KeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
@@ -967,8 +1066,8 @@ void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOExit(QObject*) {
     VerificaPermissaoKm("km_negociado", VerificaKM_NEGOCIADO);
     if (Inalterado("km_negociado") && (Campo("km_negociado")->IsNull() || Valor("km_negociado") < 0)) return;
     Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
-    PrecificaAsfalto();
-    TotalKm();
+    // the band of the total distance prices both parts and the exit value
+    PrecificaSeMudou();
 }
 
 void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAExit(QObject*) {
@@ -978,8 +1077,7 @@ void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAExit(QObject*) {
         return;
     }
     Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
-    PrecificaPartes();
-    TotalKm();
+    PrecificaSeMudou();
 }
 
 void TF_FechamentoFreteDetalheItem::DBEdit9Exit(QObject*) {
@@ -990,10 +1088,8 @@ void TF_FechamentoFreteDetalheItem::DBEdit9Exit(QObject*) {
         DBEdit9->setFocus(Qt::OtherFocusReason);
         Abort();
     }
-    if (Inalterado("CABECAS_NEGOCIADA")) return;
     Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
-    PrecificaPartes();
-    TotalKm();
+    PrecificaSeMudou();
 }
 
 void TF_FechamentoFreteDetalheItem::DBEdit7Exit(QObject*) {
@@ -1038,16 +1134,27 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
                                                           edtValorPedagioSetor}) {
             Ctl::Close(c);
         }
+        if (!antesDoVinculo_) {
+            antesDoVinculo_.emplace(Campo("VALOR_ADICIONAL_FRETE")->AsVariant(), Campo("VALOR_DESCONTO_FRETE")->AsVariant());
+        }
         EscreveValor("VALOR_ADICIONAL_FRETE", 0);
         EscreveValor("VALOR_DESCONTO_FRETE", 0);
         EscreveValor("VALOR_FRETE_SETOR", 0);
-        EscreveValor("VALOR_FRETE", 0);
-        // without the carrier's tables every part would be refused; the opening prices them after its carrier step
-        if (calculoLido_) EdtKM_NEGOCIADO_TERRAExit(EdtKM_NEGOCIADO_TERRA);
+        // a combined receipt keeps its agreed value until it is saved linked (the save rules store 0)
+        if (Valor("combinado") != 1) EscreveValor("VALOR_FRETE", 0);
+        // the parts and the total without the cleared values (before the opening's carrier step
+        // there are no tables yet; the opening prices after it)
+        if (TemTabelas()) Reprecifica();
     } else {
         Ctl::Disable(DBLookupComboBox1);
         Edita();
         Campo("id_recebimento_gado_principal")->Clear();
+        // undoing the link gives back what linking cleared
+        if (antesDoVinculo_) {
+            Campo("VALOR_ADICIONAL_FRETE")->SetAsVariant(antesDoVinculo_->first);
+            Campo("VALOR_DESCONTO_FRETE")->SetAsVariant(antesDoVinculo_->second);
+            antesDoVinculo_.reset();
+        }
         Q_DescRecebimento->Close();
         Q_DescRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(0);
         Q_DescRecebimento->Open();
@@ -1060,6 +1167,8 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
             Ctl::Open(c);
         }
         DBEdit1Exit(DBEdit1);
+        // the total again with what the link had cleared
+        if (TemTabelas()) Reprecifica();
     }
 }
 
@@ -1067,4 +1176,5 @@ void TF_FechamentoFreteDetalheItem::DBLookupComboBox1CloseUp(QObject*) {
     Q_DescRecebimento->Close();
     Q_DescRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(Valor("id_recebimento_gado_principal"));
     Q_DescRecebimento->Open();
+    PrecificaSeMudou();
 }

@@ -4,9 +4,13 @@
 // every control is bound to the opener's DS_Recebimento and every step works on MainTable.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QStringList>
 
 #include "framework/C_DetailGrid5.h"
+#include "platform/db/Variant.h"
 
 class TDataSource;
 class TDBDateEdit;
@@ -132,6 +136,9 @@ public:
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
     void B_GravaClick(QObject* Sender) override;
+    // The save prices a receipt whose inputs changed behind its steps, and again after the save
+    // rules refused it and set inputs back.
+    void Grava() override;
     void AjustaTela();
 
     // Carrier, fleet type and document.
@@ -175,13 +182,33 @@ private:
     // The receipts window's current purchase order.
     double OrdemCompra() const;
 
-    void PrecificaAsfalto();
-    // The dirt part, after the asphalt part again, and the exit value.
-    void PrecificaPartes();
-    double PedagioSetor();
-    // Head and km cleared, then sector value, toll and total.
-    void PrecificaSetor();
+    // What prices the receipt: the parts are those of the inputs last priced.
+    struct Entradas {
+        Variant transportadora, frota;
+        double km = 0, kmTerra = 0, cabecas = 0;
+        bool vinculado = false;
+        int modo = 0;  // kModoKm, kModoCombinado or kModoSetor
+        bool operator==(const Entradas& Outra) const;
+    };
+    static constexpr int kModoKm = 0, kModoCombinado = 1, kModoSetor = 2;
+    Entradas EntradasAtuais() const;
+    // The receipt has a carrier whose calculation was read and a fleet type: its tables price it.
+    bool TemTabelas() const;
+    // Prices every part of the receipt's mode from its current inputs and sets the total (a
+    // combined receipt keeps its agreed value); a part without a price counts 0, and after the
+    // pricing's message the step ends silently.
+    void Reprecifica();
+    // Reprices when an input changed since the last pricing: changed and changed back is no change.
+    void PrecificaSeMudou();
+    // The toll of a sector receipt: the table's, else the one typed while carrier and fleet stay.
+    double PedagioSetor(double Tabela, const Entradas& Antes);
     void TotalKm();
+    // The opening's km and head: the received km, else the farm's distances; the weighed head.
+    void PadroesKmCabecas();
+    // Km and head to 0 for a sector carrier or none, kept to be given back.
+    void ZeraKmCabecas();
+    // A per-km carrier chosen after a sector one (or none) gets back the km and head it cleared.
+    void KmCabecasDeVolta();
     void TotalSetor();
     // Shows the pricing panel given (PnlKM, PnlSetor, or none), hides the other, fits the window.
     void MostraPainel(QWidget* Painel);
@@ -191,7 +218,16 @@ private:
     // abort in it ends the caller.
     void MarcaVinculo(bool Marcado);
 
-    bool abrindo_ = false;  // the opening sequence prices the km
     bool calculoLido_ = false;  // the carrier step has loaded the carrier's freight calculation
+    Entradas precificado_;      // the inputs the receipt's parts were last priced for
+    // Km and head a sector carrier (or none) cleared, given back when a per-km carrier is chosen again.
+    struct KmCabecas {
+        double km = 0, kmTerra = 0, cabecas = 0;
+    };
+    std::optional<KmCabecas> antesDoSetor_;
+    // The freight agreed with a combined carrier, given back when a combined carrier is chosen again.
+    std::optional<Variant> acordado_;
+    // Additional value and discount the link cleared, given back when the link is undone.
+    std::optional<std::pair<Variant, Variant>> antesDoVinculo_;
 };
 extern TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem;

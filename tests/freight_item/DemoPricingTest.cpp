@@ -12,12 +12,6 @@ using namespace talix::test;
 
 namespace {
 
-const char* const kMsgKm = "Cálculo de frete ou Tabela de preço de Km não configurados!";
-const char* const kMsgSetor = "Cálculo de frete ou Tabela de preço por Setor não configurados!";
-const char* const kMsgSemTabela = "Não está configurado a tabela de frete para esta transportadora!";
-const char* const kMsgInativa =
-    "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ";
-
 struct DemoCase {
     const char* name;
     int order, receipt;

@@ -9,10 +9,18 @@
 
 #include "errors/U_Erro.h"
 #include "freight/FreightSession.h"
+#include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 
 namespace talix::test {
+
+// What the editor's steps say when a carrier or its tables cannot price a receipt.
+inline const char* const kMsgKm = "Cálculo de frete ou Tabela de preço de Km não configurados!";
+inline const char* const kMsgSetor = "Cálculo de frete ou Tabela de preço por Setor não configurados!";
+inline const char* const kMsgSemTabela = "Não está configurado a tabela de frete para esta transportadora!";
+inline const char* const kMsgInativa =
+    "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ";
 
 class EditorSession : public FreightSession {
 protected:
@@ -63,6 +71,14 @@ protected:
             Type(text);
         }
         Press(Qt::Key_Tab);
+    }
+    // Answers the justification dialog of the next save with the text and its OK button.
+    void Justify(const QString& text) {
+        ui.OnModal([text](QDialog& window) {
+            auto& d = dynamic_cast<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado&>(window);
+            QTest::keyClicks(d.Memo1, text);
+            d.B_Sair->click();
+        });
     }
     // Runs Action, which must show the error window; clicks its OK and returns its text.
     QString ErrorShownBy(const std::function<void()>& Action) {

@@ -95,20 +95,24 @@ struct CarrierCase {
     const char* typed;
     const char* message;  // "" for none
     TMsgDlgType kind;
+    const char* pricing;  // the pricing's own message after it, "" for none
     const char* carrierAfter;
     const char* nameAfter;
     bool sectorPanel;
 };
 const CarrierCase kCarriers[] = {
-    {"unknown carrier", "99", "Transportadora não cadastrada!", mtError, "", "Transportes Rodoboi Ltda.", false},
+    {"unknown carrier", "99", "Transportadora não cadastrada!", mtError, "", "", "Transportes Rodoboi Ltda.", false},
     {"inactive carrier", "5",
-     "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ", mtError, "5",
-     "Transportadora Boiadeira Ltda.", false},
+     "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ", mtError, "",
+     "5", "Transportadora Boiadeira Ltda.", false},
+    // the receipt is priced again for the new carrier: its tables give no price, so neither part stays
     {"carrier without freight calculation", "7", "Não está configurado a tabela de frete para esta transportadora!",
-     mtWarning, "7", "Transportes Vale do Taquari Ltda.", false},
+     mtWarning, "Cálculo de frete ou Tabela de preço de Km não configurados!", "7", "Transportes Vale do Taquari Ltda.",
+     false},
     {"sector kind without collection table", "8", "Não está configurado a tabela de frete para esta transportadora!",
-     mtWarning, "8", "Transcoleta Aquidauana Ltda.", false},
-    {"another per-km carrier", "9", "", mtCustom, "9", "Agropecuária Pantanal Ltda.", false},
+     mtWarning, "Cálculo de frete ou Tabela de preço por Setor não configurados!", "8", "Transcoleta Aquidauana Ltda.",
+     false},
+    {"another per-km carrier", "9", "", mtCustom, "", "9", "Agropecuária Pantanal Ltda.", false},
 };
 
 TEST_F(EditorSteps, LeavingTheCarrierFieldChecksTheCarrierAndItsTables) {
@@ -117,12 +121,18 @@ TEST_F(EditorSteps, LeavingTheCarrierFieldChecksTheCarrierAndItsTables) {
         SCOPED_TRACE(c.what);
         Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
             const size_t before = ui.Shown().size();
-            const bool message = *c.message != '\0';
-            if (message) ui.Answer(mrOk);
+            std::vector<std::string> messages;
+            for (const char* m : {c.message, c.pricing}) {
+                if (*m != '\0') messages.push_back(m);
+            }
+            for (size_t i = 0; i < messages.size(); ++i) ui.Answer(mrOk);
             TypeInto(ed.DBEdit1, QString::fromUtf8(c.typed));
-            ASSERT_EQ(ShownSince(before), message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-            if (message) {
-                EXPECT_EQ(ui.Last().Kind, c.kind);
+            ASSERT_EQ(ShownSince(before), messages);
+            if (!messages.empty()) {
+                EXPECT_EQ(ui.Shown()[before].Kind, c.kind);
+            }
+            if (*c.pricing != '\0') {
+                EXPECT_EQ(Num("valor_frete"), 0) << "no price, no total of the former carrier";
             }
             EXPECT_EQ(Text("sequencial_transportadora"), c.carrierAfter);
             EXPECT_EQ(Text("razao_social_transportadora"), c.nameAfter);
@@ -347,25 +357,20 @@ TEST_F(EditorSteps, APerKmReceiptTypedFromCarrierToDiscount) {
     });
 }
 
-// Where bands meet at 100 km: the asphalt step prices only its part in the new band; the dirt
-// part and the exit value follow when the dirt km is left.
-TEST_F(EditorSteps, CrossingABandLimitRepricesTheDirtPartOnlyWhenItsFieldIsLeft) {
+// Where bands meet at 100 km: the band of the total distance prices both parts and the exit
+// value, so leaving the asphalt km moves them all to the new band.
+TEST_F(EditorSteps, CrossingABandLimitMovesEveryPartToTheNewBand) {
     OpenReceipts(1001, "CARLOS", "carlos");
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("85"));
         EXPECT_DOUBLE_EQ(Num("valor_frete_asfalto"), 800) << "band I: a fixed value";
-        EXPECT_DOUBLE_EQ(Num("valor_frete_terra"), 93) << "still the old band";
-        EXPECT_DOUBLE_EQ(Num("valor_saida"), 180);
-        EXPECT_DOUBLE_EQ(Num("valor_frete"), 800 + 93 + 180);
-        FocusOn(ed.EdtKM_NEGOCIADO_TERRA);
-        Press(Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(Num("valor_frete_terra"), 950);
         EXPECT_DOUBLE_EQ(Num("valor_saida"), 120);
         EXPECT_DOUBLE_EQ(Num("valor_frete"), 800 + 950 + 120);
     });
 }
 
-TEST_F(EditorSteps, ACombinedReceiptKeepsItsAgreedValueUntilAKmFieldIsLeft) {
+TEST_F(EditorSteps, ACombinedReceiptKeepsItsAgreedValue) {
     OpenReceipts(1003, "CARLOS", "carlos");
     Edit(7006, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_DOUBLE_EQ(Num("valor_frete"), 3500) << "opening keeps the value agreed with the carrier";
@@ -375,9 +380,8 @@ TEST_F(EditorSteps, ACombinedReceiptKeepsItsAgreedValueUntilAKmFieldIsLeft) {
         EXPECT_FALSE(ed.DBEdit9->isEnabled());
         ed.DBEdit10Exit(ed.DBEdit10);
         EXPECT_DOUBLE_EQ(Num("valor_frete"), 3600) << "their steps set no total in combined mode";
-        FocusOn(ed.EdtKM_NEGOCIADO);
-        Press(Qt::Key_Tab);
-        EXPECT_DOUBLE_EQ(Num("valor_frete_asfalto"), 1120);
-        EXPECT_DOUBLE_EQ(Num("valor_frete"), 1120 + 665.5) << "leaving a km field sets the per-km total";
+        TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("150"));
+        EXPECT_NE(Num("valor_frete_asfalto"), 1120) << "the parts follow the km";
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 3600) << "the agreed value is never the parts' sum";
     });
 }

@@ -26,6 +26,12 @@ QString UmaLinha(const QString& Text) {
     }
     return r;
 }
+
+// The display text of a field; an empty number as 0 when the control asks for it.
+std::string ShownText(const TField& Field, bool EmptyAsZero) {
+    if (EmptyAsZero && Field.IsNull() && Field.IsNumeric()) return Field.FormatDisplay(Variant(0.0));
+    return Field.DisplayText();
+}
 }  // namespace
 
 bool SameValue(const Variant& A, const Variant& B) {
@@ -119,9 +125,14 @@ void TDBEdit::Refresh() {
     if (const int limite = texto && f->Size() > 0 ? f->Size() : 32767; maxLength() != limite) setMaxLength(limite);
     // a focused box that can write shows the editable text, any other the formatted one
     const bool editable = f && !f->ReadOnly() && f->DataSet()->CanModify();
-    const QString shown = !f ? QString() : focused_ && editable ? Q(f->Text()) : Q(f->DisplayText());
+    const QString shown = !f ? QString() : focused_ && editable ? Q(f->Text()) : Q(ShownText(*f, emptyAsZero_));
     if (text() != shown) setText(shown);
     refreshing_ = false;
+}
+
+void TDBEdit::SetEmptyAsZero(bool On) {
+    emptyAsZero_ = On;
+    if (!modified_) Refresh();
 }
 
 void TDBEdit::Reset() {
@@ -198,9 +209,14 @@ TDBText::TDBText(QWidget* Parent, const QString& Name) : QLabel(Parent), link_(t
     connect(&link_, &TFieldDataLink::changed, this, [this] { Refresh(); });
 }
 
+void TDBText::SetEmptyAsZero(bool On) {
+    emptyAsZero_ = On;
+    Refresh();
+}
+
 void TDBText::Refresh() {
     TField* f = link_.Field();
-    setText(f ? Q(f->DisplayText()) : QString());
+    setText(f ? Q(ShownText(*f, emptyAsZero_)) : QString());
 }
 
 // ---- TDBLookupComboBox ---------------------------------------------------------------------

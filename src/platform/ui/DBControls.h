@@ -68,6 +68,8 @@ public:
     // Shows the field's value again, dropping a pending typed text.
     void Reset();
     bool Modified() const { return modified_; }
+    // An empty number shows as 0 in the field's display format while the box is not being typed in.
+    void SetEmptyAsZero(bool On);
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
@@ -82,6 +84,7 @@ protected:
     bool modified_ = false;
     bool refreshing_ = false;
     bool focused_ = false;  // Qt still reports the focus while it is leaving
+    bool emptyAsZero_ = false;
 
 private:
     void Refresh();
@@ -107,10 +110,13 @@ public:
     void SetDataField(const QString& Name) { link_.SetFieldName(Name); }
     TField* Field() const { return link_.Field(); }
     QString Caption() const { return text(); }
+    // An empty number shows as 0 in the field's display format.
+    void SetEmptyAsZero(bool On);
 
 private:
     void Refresh();
     TFieldDataLink link_;
+    bool emptyAsZero_ = false;
 };
 
 // A combo box whose items are the rows of a list source: it shows ListField and writes the
