@@ -47,7 +47,8 @@ std::string FormatFloat(const std::string& format, double value);
 // Shortest text of up to 15 significant digits with the decimal comma ("1234,5", "12").
 std::string FloatToStr(double value);
 std::string IntToStr(long long value);
-// Accepts "1.234,56", "1234,56", "1234.56" and surrounding blanks; EConvertError otherwise.
+// Accepts "1.234,56", "1234,56", "3.650" and surrounding blanks (a dot only groups thousands);
+// EConvertError otherwise.
 double StrToFloat(const std::string& text);
 bool TryStrToFloat(const std::string& text, double& value);
 double StrToFloatDef(const std::string& text, double fallback);
