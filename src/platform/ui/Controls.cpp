@@ -266,7 +266,38 @@ void TPopupMenu::AttachTo(QWidget* Carrier) {
     carrier_ = Carrier;
     carrier_->setContextMenuPolicy(Qt::CustomContextMenu);
     popupConnection_ = connect(carrier_, &QWidget::customContextMenuRequested, this,
-                               [this](const QPoint& at) { popup(carrier_->mapToGlobal(at)); });
+                               [this](const QPoint& at) { PopupAt(at); });
+}
+
+void TPopupMenu::PopupAt(const QPoint& At) {
+    const std::vector<TPopupMenu*> here = AttachedTo(carrier_);
+    if (here.front() != this) return;  // the carrier's first menu pops up for all of them
+    std::vector<TPopupMenu*> shown;
+    for (TPopupMenu* m : here) {
+        if (!m->supplementary_) shown.push_back(m);
+    }
+    for (QWidget* w = carrier_->isWindow() ? nullptr : carrier_->parentWidget(); w && shown.empty();
+         w = w->isWindow() ? nullptr : w->parentWidget()) {
+        for (TPopupMenu* m : AttachedTo(w)) {
+            if (!m->supplementary_) shown.push_back(m);
+        }
+    }
+    for (TPopupMenu* m : here) {
+        if (m->supplementary_) shown.push_back(m);
+    }
+    const QPoint global = carrier_->mapToGlobal(At);
+    if (shown.size() == 1) {
+        shown.front()->popup(global);
+        return;
+    }
+    auto* together = new QMenu(carrier_);
+    together->setObjectName(QStringLiteral("MenuConjunto"));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i > 0) together->addSeparator();
+        together->addActions(shown[i]->actions());
+    }
+    connect(together, &QMenu::aboutToHide, together, &QObject::deleteLater);
+    together->popup(global);
 }
 
 void TPopupMenu::Detach() {

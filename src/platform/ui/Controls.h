@@ -124,7 +124,9 @@ public:
 class TMenuItem;
 
 // A context menu. Attached to a carrier (a window or a control), it pops up there and its
-// items' shortcuts work while the focus is inside the carrier.
+// items' shortcuts work while the focus is inside the carrier. Several menus on one carrier pop
+// up as one; a supplementary menu (a control's own facility) adds its items after the carrier's
+// menus, or after those of the nearest ancestor that has one, which the carrier would show.
 class TPopupMenu : public QMenu {
     Q_OBJECT
 public:
@@ -136,11 +138,16 @@ public:
     void AddSeparator(const QString& Name);
     void AttachTo(QWidget* Carrier);
     void Detach();
+    bool Supplementary() const { return supplementary_; }
+    void SetSupplementary(bool On) { supplementary_ = On; }
     QWidget* Carrier() const { return carrier_; }
     const std::vector<TMenuItem*>& Items() const { return items_; }
 
 private:
+    void PopupAt(const QPoint& At);
+
     QWidget* carrier_ = nullptr;
+    bool supplementary_ = false;
     std::vector<TMenuItem*> items_;
     QMetaObject::Connection popupConnection_;
 };

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +88,47 @@ void ShowMessage(const QString& Msg) {
     ShowMessageBox(Msg, QCoreApplication::applicationName(), mtCustom, mbOK);
 }
 
+namespace {
+
+QSettings UserSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"), QStringLiteral("fechamento-frete"));
+}
+
+const QString kPastaKey = QStringLiteral("Arquivos/Pasta");
+
+QString RealSaveDialog(const TShownSaveDialog& d) {
+    QFileDialog dialog(QApplication::activeWindow(), d.Caption, d.Proposed, d.Filter);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QString suffix = QFileInfo(d.Proposed).suffix();
+    if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+QString RememberedFolder() {
+    const QString folder = UserSettings().value(kPastaKey).toString();
+    if (!folder.isEmpty() && QDir(folder).exists()) return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+QString SaveFileName(const QString& Caption, const QString& SuggestedName, const QString& Filter) {
+    const TShownSaveDialog dialog{Caption, QDir(RememberedFolder()).filePath(SuggestedName), Filter};
+    QString chosen;
+    if (currentScript) {
+        chosen = currentScript->ShowSave(dialog);
+    } else if (NobodyToAnswer()) {
+        qFatal("save dialog with nobody to answer it (no TDialogScript): %s", qPrintable(Caption));
+    } else {
+        chosen = RealSaveDialog(dialog);
+    }
+    if (!chosen.isEmpty()) UserSettings().setValue(kPastaKey, QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
 int RunModal(QDialog& Window) {
     if (currentScript) return currentScript->ShowModal(Window);
     if (NobodyToAnswer()) {
@@ -99,6 +145,16 @@ TDialogScript::~TDialogScript() { currentScript = previous_; }
 TDialogScript* TDialogScript::Current() { return currentScript; }
 
 void TDialogScript::Answer(int Result) { answers_.push_back(Result); }
+
+void TDialogScript::AnswerSave(const QString& FileName) { files_.push_back(FileName); }
+
+QString TDialogScript::ShowSave(const TShownSaveDialog& Dialog) {
+    saveDialogs_.push_back(Dialog);
+    if (files_.empty()) Unexpected(QStringLiteral("unscripted save dialog \"%1\"").arg(Dialog.Caption));
+    QString answer = files_.front();
+    files_.pop_front();
+    return answer;
+}
 
 void TDialogScript::OnModal(std::function<void(QDialog&)> Drive) { drivers_.push_back(std::move(Drive)); }
 

@@ -8,7 +8,8 @@
 // each modal window pops the next scripted driver, which receives the window shown (not
 // modally) and drives it with simulated keys and clicks until the window closes itself; the
 // modal result it ends with is returned. A box or modal window with no scripted answer is
-// reported through OnUnscripted and ends the operation with EAbort: it never blocks.
+// reported through OnUnscripted and ends the operation with EAbort: it never blocks. A save
+// dialog pops the next scripted file name (empty: cancelled) and is recorded in SaveDialogs().
 // On the offscreen platform with no script installed, any box or modal window is a fatal
 // error (the test process stops at once) instead of waiting for a user who is not there.
 #pragma once
@@ -51,6 +52,18 @@ int ShowMessageBox(const QString& Text, const QString& Caption, TMsgDlgType DlgT
 void ShowMessage(const QString& Msg);
 // Runs a window modally through the seam; returns its result.
 int RunModal(QDialog& Window);
+// Asks where to save a file, offering SuggestedName in the folder chosen last time (kept in the
+// user's settings); returns the path chosen, or empty when cancelled.
+QString SaveFileName(const QString& Caption, const QString& SuggestedName, const QString& Filter);
+// The folder the next save dialog offers.
+QString RememberedFolder();
+
+// One save dialog as a test saw it.
+struct TShownSaveDialog {
+    QString Caption;
+    QString Proposed;  // the folder and name offered
+    QString Filter;
+};
 
 // One message box as a test saw it.
 struct TShownMessage {
@@ -73,10 +86,13 @@ public:
     void Answer(int Result);
     // The next modal window is handed to Drive, which must make it close.
     void OnModal(std::function<void(QDialog& Window)> Drive);
+    // The next save dialog returns FileName (empty: the user cancelled).
+    void AnswerSave(const QString& FileName);
+    const std::vector<TShownSaveDialog>& SaveDialogs() const { return saveDialogs_; }
 
     const std::vector<TShownMessage>& Shown() const { return shown_; }
     const TShownMessage& Last() const { return shown_.back(); }
-    bool AllUsed() const { return answers_.empty() && drivers_.empty(); }
+    bool AllUsed() const { return answers_.empty() && drivers_.empty() && files_.empty(); }
     int ModalCount() const { return modalCount_; }
 
     // Called with a description of each box or window that had no scripted answer.
@@ -87,6 +103,7 @@ public:
     // Used by the seam.
     int ShowBox(const TShownMessage& Box);
     int ShowModal(QDialog& Window);
+    QString ShowSave(const TShownSaveDialog& Dialog);
     static TDialogScript* Current();
 
 private:
@@ -94,7 +111,9 @@ private:
 
     std::deque<int> answers_;
     std::deque<std::function<void(QDialog&)>> drivers_;
+    std::deque<QString> files_;
     std::vector<TShownMessage> shown_;
+    std::vector<TShownSaveDialog> saveDialogs_;
     std::vector<QString> unscripted_;
     int modalCount_ = 0;
     TDialogScript* previous_ = nullptr;

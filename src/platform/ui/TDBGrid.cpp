@@ -7,8 +7,11 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QRegularExpression>
 
 #include "platform/db/TField.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/GridExport.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/TApplication.h"
 
@@ -113,6 +116,23 @@ TDBGrid::TDBGrid(QWidget* Parent, const QString& Name) : QTableView(Parent), mod
     p.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
     p.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(p);
+
+    MenuExportacao = new TPopupMenu(this, QStringLiteral("MenuExportacao"));
+    MenuExportacao->SetSupplementary(true);
+    ExportarPlanilha = MenuExportacao->Add(QStringLiteral("ExportarPlanilha"), QStringLiteral("&Exportar para planilha..."),
+                                           QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(ExportarPlanilha, &QAction::triggered, this, [this] { Guard(this, [this] { ExportaPlanilha(); }); });
+    MenuExportacao->AttachTo(this);
+}
+
+QString TDBGrid::ExportaPlanilha() {
+    QString nome = window()->windowTitle().trimmed();
+    nome.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
+    if (nome.isEmpty()) nome = objectName();
+    return ExportGridToFile(*this, [this](int Column) {
+        const TField* f = ColumnField(Column);
+        return f && (f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftUnknown);
+    }, nome + QStringLiteral(".csv"));
 }
 
 void TDBGrid::SetDataSource(TDataSource* Source) {

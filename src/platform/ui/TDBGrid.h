@@ -3,7 +3,8 @@
 // defined: one column per visible field). It offers the read-only flag, the title click and
 // double click (signals, to be connected through the guard), a cell drawing hook for the text
 // colour and the selection drawing, the selected column with SelectNextColumn (from the last
-// back to the first), and a context menu through TPopupMenu::AttachTo.
+// back to the first), and a context menu through TPopupMenu::AttachTo. Every grid exports what it
+// shows to a spreadsheet file (context menu "Exportar para planilha", Ctrl+E).
 // TcxGrid is the same grid in the role of the grid toolkit's grid, where the windows treat
 // Enter differently.
 #pragma once
@@ -36,6 +37,8 @@ struct TCellStyle {
 };
 
 class TDBGrid;
+class TMenuItem;
+class TPopupMenu;
 
 // Rows and columns of a grid's dataset, read without moving the current record.
 class TDataSetModel : public QAbstractTableModel {
@@ -83,6 +86,12 @@ public:
     void SetSelectedIndex(int Column);
     // Enter's move: next column, from the last back to the first.
     void SelectNextColumn();
+
+    // The grid's own menu: its export item comes after the menus of the grid or its window.
+    TPopupMenu* MenuExportacao;
+    TMenuItem* ExportarPlanilha;
+    // Asks for a file and writes the shown columns and rows to it as CSV; returns the file written.
+    QString ExportaPlanilha();
 
     // Called for every cell drawn (Row from 0); may change the style.
     std::function<void(int Row, int Column, TCellStyle& Style)> OnDrawColumnCell;

@@ -1,0 +1,31 @@
+// What a grid shows, written for spreadsheets: CSV with the visible columns in their order and
+// their titles, each value as the grid displays it, ';' between values (the decimal comma is the
+// Brazilian one the display formats use), UTF-8 with a byte-order mark so that accents read.
+// It reads the grid's model only: the current record never moves.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QTableView;
+class QIODevice;
+
+// A value as a CSV field: quoted when it holds ';', '"' or a line break, quotes doubled. A text
+// that a spreadsheet would run as a formula (=, +, -, @) gets a leading apostrophe.
+QString CsvField(const QString& Value, bool IsText);
+
+// Whether the grid's column holds text (for the formula guard); numbers and dates never need it.
+using TColumnIsText = std::function<bool(int Column)>;
+// Called between blocks of rows with the rows written so far; false stops the export.
+using TExportProgress = std::function<bool(int Done, int Total)>;
+
+// Writes the grid's visible columns and every row of its model to Out. Returns false when
+// Progress stopped it.
+bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& IsText,
+                  const TExportProgress& Progress = {});
+
+// Asks where to save (the save dialog of the seam) and exports there: the file is replaced
+// only when the export is complete; over a second a progress dialog shows, and cancelling it
+// leaves any earlier file as it was. Returns the file written, or empty when nothing was.
+QString ExportGridToFile(QTableView& Grid, const TColumnIsText& IsText, const QString& SuggestedName);
