@@ -10,12 +10,12 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSettings>
 #include <QTextLayout>
 
 #include "platform/db/TDataSet.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ReportPage.h"
 
 namespace {
 
@@ -42,49 +42,10 @@ const TColunaRelatorio kColunas[] = {
 };
 constexpr int kDescricao = 5;  // the column that grows downwards
 
-QFont Arial(double Pontos, bool Negrito = false, bool Italico = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(Pontos);
-    f.setBold(Negrito);
-    f.setItalic(Italico);
-    return f;
-}
-
 // One row as printed: the short columns and the description broken into lines.
 struct TLinhaRelatorio {
     QString Textos[std::size(kColunas)];
     std::vector<QString> Descricao;
-};
-
-// Draws in millimetres measured from the top left corner of the printable area.
-class TPagina {
-public:
-    TPagina(QPainter& Painter, double PontosPorMm) : p_(Painter), k_(PontosPorMm) {}
-    double Px(double Mm) const { return Mm * k_; }
-    double Mm(double Px) const { return Px / k_; }
-    void Texto(double X, double Y, double Largura, double Altura, const QFont& Fonte, Qt::Alignment Alinhamento,
-               const QString& Texto) {
-        p_.setFont(Fonte);
-        const QRectF r(Px(X), Px(Y), Px(Largura), Px(Altura));
-        const QString cabe = QFontMetricsF(Fonte, p_.device()).elidedText(Texto, Qt::ElideRight, r.width());
-        p_.drawText(r, int(Alinhamento | Qt::AlignTop | Qt::TextSingleLine), cabe);
-    }
-    // A column caption is never cut: one wider than its column starts at the column's left edge.
-    void Titulo(double X, double Y, double Largura, double Altura, const QFont& Fonte, Qt::Alignment Alinhamento,
-                const QString& Texto) {
-        p_.setFont(Fonte);
-        const QRectF r(Px(X), Px(Y), Px(Largura), Px(Altura));
-        if (QFontMetricsF(Fonte, p_.device()).horizontalAdvance(Texto) > r.width()) Alinhamento = Qt::AlignLeft;
-        p_.drawText(r, int(Alinhamento | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), Texto);
-    }
-    void Linha(double X1, double Y, double X2) {
-        p_.setPen(QPen(Qt::black, Px(0.25)));
-        p_.drawLine(QPointF(Px(X1), Px(Y)), QPointF(Px(X2), Px(Y)));
-    }
-
-private:
-    QPainter& p_;
-    double k_;
 };
 
 // Breaks a text into the lines that fit the width, at word boundaries where it can.
@@ -125,11 +86,7 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(QObject* Owner, const QString
     setObjectName(Name);
 }
 
-QString TRelatorioInconsistencia::ProdutoConfigurado() {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"),
-                             QStringLiteral("fechamento-frete"));
-    return settings.value(QStringLiteral("Relatorio/Produto"), QStringLiteral("Talix")).toString();
-}
+QString TRelatorioInconsistencia::ProdutoConfigurado() { return ReportProduct(); }
 
 void TRelatorioInconsistencia::Print() {
     if (DeviceType.compare(QStringLiteral("PDF"), Qt::CaseInsensitive) == 0) {
@@ -160,12 +117,12 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
         throw Exception("Não foi possível abrir o dispositivo de impressão" +
                         (TextFileName.isEmpty() ? std::string() : " " + TextFileName.toStdString()) + ".");
     }
-    TPagina pagina(painter, Device.logicalDpiY() / 25.4);
+    TReportPage pagina(painter, Device.logicalDpiY() / 25.4);
     const QRectF area = Device.pageLayout().paintRect(QPageLayout::Millimeter);
     const double largura = area.width();
     const double fimDetalhe = area.height() - kRodape;
 
-    const QFont fonteDetalhe = Arial(8);
+    const QFont fonteDetalhe = ReportFont(8);
     const double alturaLinha = pagina.Mm(QFontMetricsF(fonteDetalhe, &Device).lineSpacing());
 
     // The rows, read without moving the grid's current record.
@@ -187,24 +144,24 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
     int numero = 0;
     auto cabecalho = [&] {
         ++numero;
-        pagina.Texto(0, 1, largura, 7, Arial(14, true), Qt::AlignRight,
+        pagina.Text(0, 1, largura, 7, ReportFont(14, true), Qt::AlignRight,
                      QStringLiteral("Relação Inconsistências Contabilização"));
-        pagina.Linha(0, 10, largura);
-        pagina.Texto(0, 12, 18, 5, Arial(9, true), Qt::AlignLeft, QStringLiteral("Empresa:"));
-        pagina.Texto(18, 12, largura - 18, 5, Arial(9, false, true), Qt::AlignLeft, pplbEmpresa.Caption);
-        pagina.Texto(0, 18, 18, 5, Arial(9, true), Qt::AlignLeft, QStringLiteral("Período:"));
-        pagina.Texto(18, 18, largura - 18, 5, Arial(9, false, true), Qt::AlignLeft, pplbPeriodo.Caption);
-        pagina.Linha(0, 25, largura);
+        pagina.Rule(0, 10, largura);
+        pagina.Text(0, 12, 18, 5, ReportFont(9, true), Qt::AlignLeft, QStringLiteral("Empresa:"));
+        pagina.Text(18, 12, largura - 18, 5, ReportFont(9, false, true), Qt::AlignLeft, pplbEmpresa.Caption);
+        pagina.Text(0, 18, 18, 5, ReportFont(9, true), Qt::AlignLeft, QStringLiteral("Período:"));
+        pagina.Text(18, 18, largura - 18, 5, ReportFont(9, false, true), Qt::AlignLeft, pplbPeriodo.Caption);
+        pagina.Rule(0, 25, largura);
         for (const auto& c : kColunas) {
-            pagina.Titulo(c.X, 28, c.Largura, 5, Arial(8), c.Alinhamento, QString::fromUtf8(c.Titulo));
+            pagina.Caption(c.X, 28, c.Largura, 5, ReportFont(8), c.Alinhamento, QString::fromUtf8(c.Titulo));
         }
-        pagina.Linha(0, 34, largura);
+        pagina.Rule(0, 34, largura);
     };
     auto rodape = [&] {
-        pagina.Linha(0, fimDetalhe + 1, largura);
-        pagina.Texto(0, fimDetalhe + 2.5, largura * 0.45, 5, Arial(8), Qt::AlignLeft, Produto);
-        pagina.Texto(largura * 0.45, fimDetalhe + 2.5, largura * 0.3, 5, Arial(8), Qt::AlignLeft, emissao);
-        pagina.Texto(largura * 0.75, fimDetalhe + 2.5, largura * 0.25, 5, Arial(8), Qt::AlignRight,
+        pagina.Rule(0, fimDetalhe + 1, largura);
+        pagina.Text(0, fimDetalhe + 2.5, largura * 0.45, 5, ReportFont(8), Qt::AlignLeft, Produto);
+        pagina.Text(largura * 0.45, fimDetalhe + 2.5, largura * 0.3, 5, ReportFont(8), Qt::AlignLeft, emissao);
+        pagina.Text(largura * 0.75, fimDetalhe + 2.5, largura * 0.25, 5, ReportFont(8), Qt::AlignRight,
                      QStringLiteral("Pag.: %1").arg(numero));
     };
     auto novaPagina = [&] {
@@ -222,12 +179,12 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
         if (y + nDescricao * alturaLinha > fimDetalhe && y > kCabecalho) y = novaPagina();
         for (size_t c = 0; c < std::size(kColunas); ++c) {
             if (c == kDescricao) continue;
-            pagina.Texto(kColunas[c].X, y, kColunas[c].Largura, alturaLinha, fonteDetalhe, kColunas[c].Alinhamento,
+            pagina.Text(kColunas[c].X, y, kColunas[c].Largura, alturaLinha, fonteDetalhe, kColunas[c].Alinhamento,
                          linha.Textos[c]);
         }
         for (const QString& texto : linha.Descricao) {
             if (y + alturaLinha > fimDetalhe) y = novaPagina();
-            pagina.Texto(kColunas[kDescricao].X, y, kColunas[kDescricao].Largura, alturaLinha, fonteDetalhe,
+            pagina.Text(kColunas[kDescricao].X, y, kColunas[kDescricao].Largura, alturaLinha, fonteDetalhe,
                          Qt::AlignLeft, texto);
             y += alturaLinha;
         }

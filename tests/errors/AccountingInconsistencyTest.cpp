@@ -14,22 +14,10 @@
 #include "platform_ui/ScriptedUi.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/sys/SysUtils.h"
+#include "support/PdfText.h"
 
 namespace talix::test {
 namespace {
-
-// The text of a PDF file as poppler reads it.
-std::string PdfText(const QString& Path) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), Path,
-                                                  QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << Path.toStdString() << ": "
-                      << pdftotext.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).toStdString();
-}
 
 // 300 characters in 30 words "Item00-ok" .. "Item29-ok", so each tenth is recognisable.
 std::string LongDescription() {
