@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "HostSession.h"
+#include "freight/RelatorioExtratoFrete.h"
+#include "freight/U_ExtratoFreteTransportadora.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_VerificaSenha.h"
@@ -214,6 +218,7 @@ public:
         SaveReceipt();
         CloseAndReopen();
         WordSearch();
+        CarrierStatement();
         details_->hide();
         list_.reset();
         F_FechamentoFrete = nullptr;
@@ -459,6 +464,28 @@ private:
             F_PesquisaGlobal5->B_Cancela->Click();
         });
         F_PesquisaGlobal5->Open(carriers, 1, 2, 3, pgWordSearch, "");
+    }
+
+    // The carriers' statement of company 1 over the last month: the search, then the search and
+    // its PDF, both beside the statement's own floor.
+    void CarrierStatement() {
+        std::unique_ptr<TF_ExtratoFreteTransportadora> extrato(
+            TForm::Create<TF_ExtratoFreteTransportadora>(library::ApplicationWindow(), list_->DS_Empresa));
+        extrato->DBLookupComboBox2->SetKeyValue(Variant(1.0));
+        extrato->AdrockDateTimeEdit1->SetDate(Date() - 30);
+        extrato->AdrockDateTimeEdit2->SetDate(Date());
+        extrato->RadioAmbos->setChecked(true);
+        extrato->show();  // its first search
+        Settle();
+        Result& search = Measure("9  carrier statement, a month", reps_, [&] { extrato->B_Localiza->Click(); });
+        search.note = std::to_string(extrato->Q_Extrato->RecordCount()) + " lines";
+        const QString pdf = QDir::temp().filePath(QStringLiteral("talix_bench_extrato.pdf"));
+        Result& printed = Measure("9b statement and its PDF", std::max(3, reps_ / 3), [&] {
+            extrato->B_Localiza->Click();
+            extrato->SalvaPdf(pdf);
+        });
+        printed.note = std::to_string(extrato->Relatorio->PageCount()) + " pages";
+        QFile::remove(pdf);
     }
 
     // The host's view: dlopen, DBSync, modeless list shown, then LibExit and dlclose (untimed).

@@ -1,6 +1,7 @@
 // Renders the freight closing windows on a live database to PNG files, for the README and for
 // review: the list of today's orders, the list with closed orders in red, the receipts of an
-// order, the freight item editor on a receipt of each pricing mode, and the lookups.
+// order, the freight item editor on a receipt of each pricing mode, the lookups, and the carriers'
+// statement on screen and as the first page of its PDF (rendered by poppler's pdftoppm).
 // Usage: talix_demo_screenshots <output folder> [conninfo]
 // The connection comes from the conninfo or the PG* environment (the demo user's password
 // included); the session company is 1.
@@ -9,10 +10,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTabWidget>
 
 #include "DemoLookups.h"
 #include "HostSession.h"
+#include "freight/U_ExtratoFreteTransportadora.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
@@ -86,6 +90,27 @@ bool SaveLookups(TF_FechamentoFrete* list, const QDir& out) {
     return ok && script.AllUsed();
 }
 
+// The statement of the last month, all carriers, open and closed orders.
+bool SaveStatement(TF_FechamentoFrete* list, const QDir& out) {
+    std::unique_ptr<TF_ExtratoFreteTransportadora> extrato(
+        TForm::Create<TF_ExtratoFreteTransportadora>(list, list->DS_Empresa));
+    extrato->DBLookupComboBox2->SetKeyValue(Variant(1.0));
+    extrato->AdrockDateTimeEdit1->SetDate(Date() - 30);
+    extrato->AdrockDateTimeEdit2->SetDate(Date());
+    extrato->RadioAmbos->setChecked(true);
+    extrato->show();
+    bool ok = Save(extrato.get(), out, "F_ExtratoFreteTransportadora");
+    const QString pdf = out.filePath("F_ExtratoFreteTransportadora.pdf");
+    extrato->SalvaPdf(pdf);
+    const QString png = out.filePath("F_ExtratoFreteTransportadora_pdf");
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {"-png", "-r", "90", "-f", "1", "-singlefile", pdf, png});
+    ok &= pdftoppm.waitForFinished(30000) && pdftoppm.exitCode() == 0;
+    if (ok) std::printf("%s.png\n", qPrintable(png));
+    QFile::remove(pdf);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +164,7 @@ int main(int argc, char** argv) {
                 ok &= SaveEditor(list.get(), e.order, e.receipt, out, QString::fromLatin1(e.name));
             }
             ok &= SaveLookups(list.get(), out);
+            ok &= SaveStatement(list.get(), out);
         }
         F_FechamentoFrete = nullptr;
         LibExit();

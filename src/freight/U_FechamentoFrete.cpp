@@ -1,7 +1,10 @@
 #include "freight/U_FechamentoFrete.h"
 
+#include <memory>
+
 #include <QHBoxLayout>
 
+#include "freight/U_ExtratoFreteTransportadora.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
@@ -69,6 +72,8 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     b_imprime->setVisible(false);
     b_grafico->setFixedWidth(0);
     b_grafico->setVisible(false);
+    b_extrato = new TSpeedButton(ToolBar1, QStringLiteral("b_extrato"), QStringLiteral("&Extrato"),
+                                 QStringLiteral("Extrato de fretes por transportadora"));
 
     Q_Empresa = new TQuery("Data_Base", this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
@@ -131,6 +136,7 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     SetAlign(DBGrid1, alClient);
 
     Connect(b_detalhe, &QToolButton::clicked, this, &TF_FechamentoFrete::b_detalheClick);
+    Connect(b_extrato, &QToolButton::clicked, this, &TF_FechamentoFrete::b_extratoClick);
     Connect(CheckBox1, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox1Click);
     Connect(CheckBox3, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox3Click);
     Connect(DBLookupComboBox2, &TDBLookupComboBox::closeUp, this, &TF_FechamentoFrete::DBLookupComboBox2CloseUp);
@@ -226,6 +232,24 @@ void TF_FechamentoFrete::Q_Ordem_CompraAfterOpen(TDataSet* DataSet) {
 
 // Each list opens its own receipts window: with two lists open, the global names the newer one.
 void TF_FechamentoFrete::b_detalheClick(QObject*) { detalhe_->ShowModal(); }
+
+// The statement starts from the list's company, period and situation.
+void TF_FechamentoFrete::b_extratoClick(QObject*) {
+    std::unique_ptr<TF_ExtratoFreteTransportadora> extrato(
+        TForm::Create<TF_ExtratoFreteTransportadora>(this, DS_Empresa));
+    extrato->DBLookupComboBox2->SetKeyValue(DBLookupComboBox2->KeyValue());
+    extrato->AdrockDateTimeEdit1->setText(AdrockDateTimeEdit1->text());
+    extrato->AdrockDateTimeEdit2->setText(AdrockDateTimeEdit2->text());
+    if (CheckBox1->Checked() != CheckBox3->Checked())
+        (CheckBox1->Checked() ? extrato->RadioPendentes : extrato->RadioFechados)->SetChecked(true);
+    else
+        extrato->RadioAmbos->SetChecked(true);
+    F_ExtratoFreteTransportadora = extrato.get();
+    struct Esquece {
+        ~Esquece() { F_ExtratoFreteTransportadora = nullptr; }
+    } esquece;
+    extrato->ShowModal();
+}
 
 void TF_FechamentoFrete::DBGrid1DblClick(QObject*) {
     if (b_detalhe->isEnabled()) b_detalhe->Click();  // an empty list has no order to open

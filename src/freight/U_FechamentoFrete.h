@@ -36,6 +36,7 @@ public:
     TDataSource* DS_Empresa;
     TQuery* Q_Ordem_Compra;                // the current purchase order of every later window
     TDataSource* DS_OrdemCompra;
+    TSpeedButton* b_extrato;               // the carriers' statement of freight
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
@@ -46,6 +47,7 @@ public:
     void DBLookupComboBox2CloseUp(QObject* Sender);
     void Q_Ordem_CompraAfterOpen(TDataSet* DataSet);
     void b_detalheClick(QObject* Sender);
+    void b_extratoClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     void DBGrid1DrawColumnCell(int Row, int Column, TCellStyle& Style);
     void DBGrid1TitleClick(int Column);

@@ -1,0 +1,203 @@
+#include "freight/RelatorioExtratoFrete.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/db/TDataSet.h"
+#include "platform/sys/Exceptions.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ReportPage.h"
+
+namespace {
+
+const char* const kTitulo = "Extrato de Fretes por Transportadora";
+// Page and bands, in millimetres.
+const QMarginsF kMargens(6.35, 6.35, 6.35, 6.35);
+constexpr double kRodape = 6.0;
+constexpr double kFolga = 0.5;  // between two columns
+
+struct TColunaExtrato {
+    const char* Campo;
+    const char* Titulo;
+    double Largura;
+    bool Numero;  // right-aligned, never cut
+};
+const TColunaExtrato kColunas[] = {
+    {"data_abate", "Abate", 15, false},
+    {"ordem_compra", "Ordem", 12, true},
+    {"recebimento_exibido", "Receb.", 14, false},
+    {"propriedade", "Propriedade", 30, false},
+    {"cidade", "Cidade", 24, false},
+    {"ctrc", "CTe", 13, false},
+    {"serie", "Série", 8, false},
+    {"frota", "Frota", 16, false},
+    {"km_asfalto", "Km Asfalto", 14, true},
+    {"km_terra", "Km Terra", 14, true},
+    {"cabecas", "Cab.", 9, true},
+    {"valor_frete_asfalto", "Fr. Asfalto", 17, true},
+    {"valor_frete_terra", "Fr. Terra", 17, true},
+    {"valor_saida", "Saída", 15, true},
+    {"valor_pedagio", "Pedágio", 13, true},
+    {"valor_adicional_frete", "Adicional", 13, true},
+    {"valor_desconto_frete", "Desconto", 13, true},
+    {"valor_frete", "Valor Frete", 18, true},
+};
+constexpr size_t kRotulo = 3;  // the column where a subtotal names what it adds up
+
+// One printed line: a carrier band, a receipt, a carrier's subtotal or the grand total.
+struct TLinhaExtrato {
+    enum TTipo { Transportadora, Recebimento, Subtotal, Total };
+    TTipo Tipo;
+    int Linha;          // the dataset row
+    bool Continua = false;  // a carrier band repeated on the next page
+};
+
+}  // namespace
+
+TRelatorioExtratoFrete::TRelatorioExtratoFrete(QObject* Owner, const QString& Name)
+    : QObject(Owner), Produto(ReportProduct()) {
+    setObjectName(Name);
+}
+
+void TRelatorioExtratoFrete::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (RunModal(dialog) != QDialog::Accepted) return;
+    Render(printer);
+}
+
+void TRelatorioExtratoFrete::SavePdf(const QString& FileName) {
+    QPdfWriter pdf(FileName);
+    pdf.setResolution(300);
+    pdf.setTitle(QString::fromUtf8(kTitulo));
+    pdf.setCreator(Produto);
+    Render(pdf);
+}
+
+void TRelatorioExtratoFrete::Render(QPagedPaintDevice& Device) {
+    Device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, kMargens, QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&Device)) throw Exception("Não foi possível abrir o dispositivo de impressão.");
+    TReportPage pagina(painter, Device.logicalDpiY() / 25.4);
+    const QRectF area = Device.pageLayout().paintRect(QPageLayout::Millimeter);
+    const double largura = area.width();
+    const double fimDetalhe = area.height() - kRodape;
+    const QFont fonte = ReportFont(6.5);
+    const QFont negrito = ReportFont(6.5, true);
+    const double altura = pagina.Mm(QFontMetricsF(fonte, &Device).lineSpacing()) + 0.6;
+
+    // Field positions and column offsets.
+    std::vector<int> campos;
+    std::vector<double> xs;
+    double x = 0;
+    for (const TColunaExtrato& c : kColunas) {
+        TField* f = DataSet ? DataSet->FindField(c.Campo) : nullptr;
+        campos.push_back(f ? f->Index() : -1);
+        xs.push_back(x);
+        x += c.Largura + kFolga;
+    }
+    TField* nivel = DataSet ? DataSet->FindField("nivel") : nullptr;
+    TField* transportadora = DataSet ? DataSet->FindField("transportadora") : nullptr;
+    auto nomeDe = [&](int row) {
+        return transportadora ? QString::fromStdString(transportadora->ValueAt(row).AsString()) : QString();
+    };
+
+    // The lines in order; a carrier band before each carrier's first receipt.
+    std::vector<TLinhaExtrato> linhas;
+    const int total = DataSet && DataSet->Active() ? DataSet->RecordCount() : 0;
+    QString anterior;
+    for (int row = 0; row < total; ++row) {
+        const int n = nivel ? int(nivel->ValueAt(row).AsFloat()) : 0;
+        if (n == 0) {
+            const QString nome = nomeDe(row);
+            if (row == 0 || nome != anterior) linhas.push_back({TLinhaExtrato::Transportadora, row});
+            anterior = nome;
+        }
+        linhas.push_back({n == 0 ? TLinhaExtrato::Recebimento : n == 1 ? TLinhaExtrato::Subtotal : TLinhaExtrato::Total, row});
+        if (n != 0) anterior.clear();
+    }
+
+    const double inicioDetalhe = 12.0 + 4.0 * (1 + Filtros.size()) + 7.0;
+    // Pages: a carrier that goes on to the next page has its band repeated there.
+    std::vector<std::vector<TLinhaExtrato>> paginas(1);
+    double y = inicioDetalhe;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const TLinhaExtrato& l = linhas[i];
+        // A carrier band never ends a page alone.
+        const double precisa = l.Tipo == TLinhaExtrato::Transportadora ? 2 * altura : altura;
+        if (y + precisa > fimDetalhe && !paginas.back().empty()) {
+            paginas.emplace_back();
+            y = inicioDetalhe;
+            if (l.Tipo == TLinhaExtrato::Recebimento || l.Tipo == TLinhaExtrato::Subtotal) {
+                paginas.back().push_back({TLinhaExtrato::Transportadora, l.Linha, true});
+                y += altura;
+            }
+        }
+        paginas.back().push_back(l);
+        y += altura;
+    }
+
+    const QString impresso = QStringLiteral("Impresso em ") + QString::fromStdString(FormatDateTime("dd/mm/yyyy hh:nn", Now()));
+    auto texto = [&](int row, size_t c) {
+        return campos[c] < 0 ? QString() : QString::fromStdString(DataSet->DisplayTextAt(row, campos[c]));
+    };
+    const int numeroPaginas = int(paginas.size());
+    for (int p = 0; p < numeroPaginas; ++p) {
+        if (p > 0) Device.newPage();
+        pagina.Text(0, 0, largura * 0.65, 7, ReportFont(13, true), Qt::AlignLeft, QString::fromUtf8(kTitulo));
+        pagina.Text(largura * 0.65, 1.5, largura * 0.35, 5, ReportFont(8), Qt::AlignRight, impresso);
+        pagina.Rule(0, 8, largura);
+        double yc = 10;
+        const QStringList cabecalho = QStringList{QStringLiteral("Empresa: ") + Empresa, QStringLiteral("Período: ") + Periodo} + Filtros;
+        for (const QString& linha : cabecalho) {
+            pagina.Text(0, yc, largura, 4, ReportFont(8), Qt::AlignLeft, linha);
+            yc += 4;
+        }
+        const double yTitulos = inicioDetalhe - 6;
+        pagina.Rule(0, yTitulos - 1, largura);
+        for (size_t c = 0; c < std::size(kColunas); ++c)
+            pagina.Caption(xs[c], yTitulos, kColunas[c].Largura, 4, negrito, kColunas[c].Numero ? Qt::AlignRight : Qt::AlignLeft,
+                           QString::fromUtf8(kColunas[c].Titulo));
+        pagina.Rule(0, inicioDetalhe - 1.2, largura);
+
+        double yl = inicioDetalhe;
+        for (const TLinhaExtrato& l : paginas[size_t(p)]) {
+            if (l.Tipo == TLinhaExtrato::Transportadora) {
+                QString nome = QStringLiteral("Transportadora: ") + nomeDe(l.Linha);
+                if (l.Continua) nome += QStringLiteral(" (continuação)");
+                pagina.Text(0, yl + 0.3, largura, altura, negrito, Qt::AlignLeft, nome);
+                yl += altura;
+                continue;
+            }
+            const bool soma = l.Tipo != TLinhaExtrato::Recebimento;
+            if (soma) pagina.Fill(0, yl, largura, altura, l.Tipo == TLinhaExtrato::Total ? QColor(200, 200, 200) : QColor(230, 230, 230));
+            for (size_t c = 0; c < std::size(kColunas); ++c) {
+                const QString t = texto(l.Linha, c);
+                if (t.isEmpty()) continue;
+                if (kColunas[c].Numero)
+                    pagina.Caption(xs[c], yl + 0.3, kColunas[c].Largura, altura, soma ? negrito : fonte, Qt::AlignRight, t);
+                else if (soma && c == kRotulo)  // the subtotal's words run over the columns beside
+                    pagina.Caption(xs[c], yl + 0.3, xs[8] - xs[c], altura, negrito, Qt::AlignLeft, t);
+                else
+                    pagina.Text(xs[c], yl + 0.3, kColunas[c].Largura, altura, soma ? negrito : fonte, Qt::AlignLeft, t);
+            }
+            yl += altura;
+        }
+        pagina.Rule(0, fimDetalhe + 1, largura);
+        pagina.Text(0, fimDetalhe + 2, largura / 2, 4, ReportFont(7), Qt::AlignLeft, Produto);
+        pagina.Text(largura / 2, fimDetalhe + 2, largura / 2, 4, ReportFont(7), Qt::AlignRight,
+                    QStringLiteral("Página %1 de %2").arg(p + 1).arg(numeroPaginas));
+    }
+    painter.end();
+    pageCount_ = numeroPaginas;
+}

@@ -1,0 +1,220 @@
+// The carriers' statement of freight, opened from the list: what it adds up per order and per
+// carrier, its filters, and the printed PDF read back.
+#include <map>
+#include <set>
+
+#include <QTemporaryDir>
+
+#include "FreightSession.h"
+#include "freight/RelatorioExtratoFrete.h"
+#include "freight/U_ExtratoFreteTransportadora.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
+#include "support/PdfText.h"
+
+namespace talix::test {
+namespace {
+
+class CarrierStatement : public FreightSession {
+protected:
+    // The list of company 1 over the last month, open and closed orders.
+    void OpenMonth() {
+        Login("ANA", "ana");
+        OpenList();
+        list->CheckBox3->SetChecked(true);
+        list->AdrockDateTimeEdit1->SetDate(Date() - 30);
+        list->B_Localiza->Click();
+    }
+    // Opens the statement from the list and hands it to Check while it is shown.
+    void WithStatement(const std::function<void(TF_ExtratoFreteTransportadora&)>& Check) {
+        ui.OnModal([&](QDialog& w) {
+            auto* extrato = qobject_cast<TF_ExtratoFreteTransportadora*>(&w);
+            ASSERT_NE(extrato, nullptr) << "the list opened " << w.objectName().toStdString();
+            Check(*extrato);
+            extrato->B_Sair->click();
+        });
+        list->b_extrato->click();
+    }
+    struct Linha {
+        int nivel;
+        std::string transportadora;
+        int ordem, recebimento, recebimentos;
+        double frete;
+        std::string exibido;
+    };
+    static std::vector<Linha> Linhas(TQuery* q) {
+        std::vector<Linha> linhas;
+        for (int r = 0; r < q->RecordCount(); ++r) {
+            auto v = [&](const char* f) { return q->FieldByName(f)->ValueAt(r); };
+            linhas.push_back({int(v("nivel").AsFloat()), v("transportadora").AsString(), int(v("ordem_compra").AsFloat()),
+                              int(v("recebimento").AsFloat()), int(v("recebimentos").AsFloat()), v("valor_frete").AsFloat(),
+                              v("recebimento_exibido").AsString()});
+        }
+        return linhas;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CarrierStatement, EachOrdersTotalIsTheListsFreightSumAndEachCarrierIsAddedUp) {
+    OpenMonth();
+    std::map<int, double> lista;
+    for (int r = 0; r < list->Q_Ordem_Compra->RecordCount(); ++r)
+        lista[int(list->Q_Ordem_Compra->FieldByName("ordem_compra")->ValueAt(r).AsFloat())] =
+            list->Q_Ordem_Compra->FieldByName("valor_frete")->ValueAt(r).AsFloat();
+    ASSERT_GE(lista.size(), 8u);
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        EXPECT_TRUE(extrato.RadioAmbos->Checked()) << "the statement starts from the list's situation";
+        const std::vector<Linha> linhas = Linhas(extrato.Q_Extrato);
+        std::map<int, double> porOrdem;
+        double subtotal = 0, geral = 0;
+        int contados = 0, todos = 0;
+        for (const Linha& l : linhas) {
+            if (l.nivel == 0) {
+                porOrdem[l.ordem] += l.frete;
+                subtotal += l.frete;
+                geral += l.frete;
+                ++contados;
+                ++todos;
+            } else if (l.nivel == 1) {
+                EXPECT_NEAR(l.frete, subtotal, 0.005) << "subtotal of " << l.transportadora;
+                EXPECT_EQ(l.recebimentos, contados) << "receipts of " << l.transportadora;
+                subtotal = 0;
+                contados = 0;
+            } else {
+                EXPECT_NEAR(l.frete, geral, 0.005) << "grand total";
+                EXPECT_EQ(l.recebimentos, todos);
+                EXPECT_EQ(&l, &linhas.back()) << "the grand total closes the statement";
+            }
+        }
+        ASSERT_EQ(porOrdem.size(), lista.size()) << "the statement and the list hold other orders";
+        for (const auto& [ordem, frete] : lista) EXPECT_NEAR(porOrdem[ordem], frete, 0.005) << "order " << ordem;
+    });
+}
+
+TEST_F(CarrierStatement, ALinkedReceiptFollowsItsPrincipalWithItsZeroAndReceiptsWithoutCarrierComeLast) {
+    OpenMonth();
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        const std::vector<Linha> linhas = Linhas(extrato.Q_Extrato);
+        auto principal = std::find_if(linhas.begin(), linhas.end(), [](const Linha& l) { return l.recebimento == 7006; });
+        ASSERT_NE(principal, linhas.end());
+        ASSERT_NE(principal + 1, linhas.end());
+        EXPECT_EQ((principal + 1)->recebimento, 7007) << "the linked receipt is not under its principal";
+        EXPECT_EQ((principal + 1)->frete, 0.0);
+        EXPECT_EQ((principal + 1)->exibido, "    7007") << "the linked receipt is shown indented";
+        auto sem = std::find_if(linhas.begin(), linhas.end(), [](const Linha& l) { return l.recebimento == 7002; });
+        ASSERT_NE(sem, linhas.end());
+        EXPECT_EQ(sem->transportadora, "Sem transportadora");
+        for (auto l = sem; l != linhas.end() && l->nivel == 0; ++l) EXPECT_EQ(l->transportadora, "Sem transportadora");
+    });
+}
+
+TEST_F(CarrierStatement, CarriersTickedInTheFilterLookupAndThePeriodOfClosingDates) {
+    OpenMonth();
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        // carriers 1 and 3, ticked in the report filter lookup
+        ui.OnModal([&](QDialog&) {
+            TQuery* q = F_PesquisaGlobal5Report->Query;
+            for (int r = 0; r < q->RecordCount(); ++r) {
+                const int codigo = int(q->FieldByName("codigo")->ValueAt(r).AsFloat());
+                if (codigo == 1 || codigo == 3) F_PesquisaGlobal5Report->MarcaLinha(r);
+            }
+            F_PesquisaGlobal5Report->B_OK->click();
+        });
+        extrato.b_transportadoras->click();
+        QStringList codigos = QString::fromStdString(extrato.Transportadoras()).split(',');
+        codigos.sort();
+        EXPECT_EQ(codigos, (QStringList{"1", "3"}));
+        std::set<std::string> vistas;
+        for (const Linha& l : Linhas(extrato.Q_Extrato))
+            if (l.nivel == 0) vistas.insert(l.transportadora);
+        EXPECT_EQ(vistas.size(), 2u) << "only the two carriers chosen";
+        EXPECT_EQ(extrato.LabelTransportadoras->toolTip().count(QStringLiteral(", ")), 1);
+
+        // closed in the last three days: today's closing at 07:45 counts, the one of 13 days ago not
+        extrato.b_todas->click();
+        EXPECT_EQ(extrato.LabelTransportadoras->Caption(), QStringLiteral("Todas"));
+        extrato.AdrockDateTimeEdit1->SetDate(Date() - 3);
+        extrato.RadioFechados->click();
+        extrato.RadioFechamento->click();
+        std::set<int> ordens;
+        for (const Linha& l : Linhas(extrato.Q_Extrato))
+            if (l.nivel == 0) ordens.insert(l.ordem);
+        EXPECT_EQ(ordens, (std::set<int>{1004, 1006}));
+    });
+}
+
+TEST_F(CarrierStatement, AnUnreadablePeriodIsRefusedAtItsField) {
+    OpenMonth();
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        extrato.AdrockDateTimeEdit1->SetDate(Date() + 1);
+        ui.Answer(mrOk);
+        extrato.B_Localiza->click();
+        EXPECT_EQ(ui.Last().Text, QString::fromUtf8("O início do período é posterior ao fim."));
+        EXPECT_TRUE(extrato.AdrockDateTimeEdit1->hasFocus());
+    });
+}
+
+TEST_F(CarrierStatement, ThePdfHasTheHeaderOnEveryPageAndTheTotals) {
+    OpenMonth();
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        const QString arquivo = dir.filePath("extrato.pdf");
+        ui.AnswerSave(arquivo);
+        extrato.b_pdf->click();
+        const std::string texto = PdfText(arquivo);
+        for (const std::string& esperado :
+             {std::string("Extrato de Fretes por Transportadora"),
+              "Empresa: " + extrato.DBLookupComboBox2->currentText().trimmed().left(8).toStdString(),
+              "Período: " + DateToStr(Date() - 30) + " a " + DateToStr(Date()) + " (data de abate)",
+              std::string("Transportadoras: Todas"), std::string("Situação: Pendentes e fechados"),
+              std::string("Impresso em ") + DateToStr(Date()), std::string("Página 1 de 1"),
+              std::string("Transportadora: Sem transportadora"), std::string("Total geral:")})
+            EXPECT_NE(texto.find(esperado), std::string::npos) << "the PDF lacks \"" << esperado << "\"\n" << texto;
+        TQuery* q = extrato.Q_Extrato;
+        q->Last();
+        EXPECT_NE(texto.find(q->FieldByName("valor_frete")->DisplayText()), std::string::npos) << "grand total";
+    });
+}
+
+// A carrier over several pages: each page repeats the header and the carrier it goes on with.
+TEST_F(CarrierStatement, ALongStatementRepeatsItsHeaderAndCarrierOnEveryPage) {
+    Login("ANA", "ana");
+    TQuery linhas("Data_Base");
+    linhas.SQL().SetText(
+        "select case when g = 200 then 2 else 0 end nivel, 'Transportadora Única' transportadora,"
+        " g ordem_compra, g recebimento_exibido, 'Fazenda ' || g propriedade, g * 10.5 valor_frete"
+        " from generate_series(1, 200) g order by g");
+    linhas.Open();
+    TRelatorioExtratoFrete relatorio(nullptr, "Relatorio");
+    relatorio.DataSet = &linhas;
+    relatorio.Empresa = "Empresa X";
+    relatorio.Periodo = "01/11/2026 a 30/11/2026";
+    relatorio.Filtros = {"Transportadoras: Todas"};
+    const QString arquivo = dir.filePath("longo.pdf");
+    relatorio.SavePdf(arquivo);
+    ASSERT_GE(relatorio.PageCount(), 3);
+    const QStringList paginas = QString::fromStdString(PdfText(arquivo)).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), relatorio.PageCount());
+    for (int p = 0; p < paginas.size(); ++p) {
+        for (const QString& esperado : {QStringLiteral("Extrato de Fretes por Transportadora"), QStringLiteral("Empresa: Empresa X"),
+                                        QStringLiteral("Período: 01/11/2026"), QStringLiteral("Impresso em"),
+                                        QStringLiteral("Página %1 de %2").arg(p + 1).arg(paginas.size())})
+            EXPECT_TRUE(paginas[p].contains(esperado)) << "page " << p + 1 << " lacks " << esperado.toStdString();
+        if (p > 0) EXPECT_TRUE(paginas[p].contains(QStringLiteral("(continuação)"))) << "page " << p + 1;
+    }
+}
+
+TEST_F(CarrierStatement, TheListOpensItFromTheKeyboard) {
+    OpenMonth();
+    FocusOn(list->DBGrid1);
+    QString aberta;
+    ui.OnModal([&](QDialog& w) {
+        aberta = w.objectName();
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_E, Qt::AltModifier);
+    QTest::qWaitFor([&] { return !aberta.isEmpty(); }, 2000);  // a button's mnemonic clicks a moment later
+    EXPECT_EQ(aberta, QStringLiteral("F_ExtratoFreteTransportadora"));
+    EXPECT_EQ(F_ExtratoFreteTransportadora, nullptr) << "the statement is released when closed";
+}
+
+}  // namespace
+}  // namespace talix::test
