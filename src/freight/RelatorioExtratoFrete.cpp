@@ -127,7 +127,7 @@ void TRelatorioExtratoFrete::Render(QPagedPaintDevice& Device) {
         if (n != 0) anterior.clear();
     }
 
-    const double inicioDetalhe = 12.0 + 4.0 * (1 + Filtros.size()) + 7.0;
+    const double inicioDetalhe = 10.0 + 4.0 * (2 + Filtros.size()) + 7.0;  // below company, period, filters
     // Pages: a carrier that goes on to the next page has its band repeated there.
     std::vector<std::vector<TLinhaExtrato>> paginas(1);
     double y = inicioDetalhe;

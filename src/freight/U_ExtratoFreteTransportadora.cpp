@@ -18,6 +18,7 @@ namespace {
 
 // Receipts of the company's orders in the period, then each carrier's subtotal, then the grand
 // total, in the order printed. A linked receipt goes with its principal's carrier, under it.
+// Each order's receipts are read through its index (OFFSET 0 keeps the server from scanning them all).
 const char* const kSqlExtrato[] = {
     "select * from (",
     "WITH recebimento AS (",
@@ -44,7 +45,8 @@ const char* const kSqlExtrato[] = {
     "       r.valor_desconto_frete,",
     "       r.valor_frete",
     "  FROM talix_pec.ordem_compra_gado oc",
-    "  JOIN talix_pec.recebimento_gado r ON r.id_ordem_compra_gado = oc.id_ordem_compra_gado",
+    "  CROSS JOIN LATERAL (SELECT * FROM talix_pec.recebimento_gado x",
+    "                       WHERE x.id_ordem_compra_gado = oc.id_ordem_compra_gado OFFSET 0) r",
     "  LEFT JOIN talix_pec.propriedade_rural p ON p.id_propriedade_rural = r.id_propriedade_rural",
     "  LEFT JOIN talix_fin.cep cep ON cep.cep = p.cep",
     "  LEFT JOIN talix_fin.cidade ci ON ci.id_cidade = cep.codigo_cidade",
@@ -163,6 +165,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     AdrockDateTimeEdit1 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit1"));
     AdrockDateTimeEdit2 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit2"));
     Label1->setBuddy(AdrockDateTimeEdit1);
+    for (TDateEdit* data : {AdrockDateTimeEdit1, AdrockDateTimeEdit2}) data->setMinimumWidth(85);
     auto* porData = new QWidget(filtro);
     auto* linhaData = new QHBoxLayout(porData);
     linhaData->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +182,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
                                          QStringLiteral("Escolher as transportadoras do extrato"));
     b_todas = new TSpeedButton(filtro, QStringLiteral("b_todas"), QStringLiteral("T&odas"),
                                QStringLiteral("Todas as transportadoras"));
+    b_transportadoras->setFixedWidth(120);  // the caption is longer than a tool bar button
     auto* situacao = new QWidget(filtro);
     auto* linhaSituacao = new QHBoxLayout(situacao);
     linhaSituacao->setContentsMargins(0, 0, 0, 0);
@@ -200,6 +204,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     grade->addWidget(b_todas, 1, 3);
     grade->addWidget(situacao, 1, 4, 1, 4);
     grade->setColumnStretch(8, 1);
+    filtro->setFixedHeight(filtro->sizeHint().height());
     SetAlign(filtro, alTop);
 
     DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
