@@ -28,6 +28,8 @@ const char* const kSqlEmpresa[] = {
     ") empresa order by razao_social",
 };
 
+// Each order's receipts are counted and summed in one pass of the covering index; the company
+// is a range on the indexed key, so "every company" (0) and one company share a plan.
 const char* const kSqlOrdemCompra[] = {
     "select * from (",
     "SELECT oc.id_ordem_compra_gado ordem_compra,",
@@ -36,22 +38,32 @@ const char* const kSqlOrdemCompra[] = {
     "oc.id_entidade_proprietario,",
     "pecuarista.nome nome_pecuarista,",
     "CASE WHEN p.exibicao_assessor_recebimento = 'R' THEN assessor.nome ELSE assessor.fantasia END nome_assessor,",
-    "(SELECT COUNT(1) FROM talix_pec.recebimento_gado r WHERE r.id_ordem_compra_gado = oc.id_ordem_compra_gado) entregas,",
-    "(SELECT sum(r.valor_frete) FROM talix_pec.recebimento_gado r WHERE r.id_ordem_compra_gado = oc.id_ordem_compra_gado) valor_frete",
+    "recebimentos.entregas,",
+    "recebimentos.valor_frete",
     "FROM talix_pec.ordem_compra_gado oc",
+    "CROSS JOIN LATERAL (SELECT COUNT(1) entregas, sum(r.valor_frete) valor_frete",
+    "                    FROM talix_pec.recebimento_gado r WHERE r.id_ordem_compra_gado = oc.id_ordem_compra_gado) recebimentos",
     "JOIN talix_ven.entidade pecuarista ON oc.id_entidade_proprietario = pecuarista.id_entidade",
     "LEFT JOIN talix_ven.entidade assessor ON oc.id_entidade_acessor = assessor.id_entidade",
     "JOIN talix_pec.parametro_ordem_compra_gado p ON p.codigo_empresa = oc.codigo_empresa",
     "WHERE oc.tipo_frete               = 'C'",
-    "AND oc.codigo_empresa           = CASE WHEN :empresa = 0 THEN oc.codigo_empresa ELSE :empresa END",
+    "AND oc.codigo_empresa           BETWEEN CASE WHEN :empresa = 0 THEN '-infinity' ELSE :empresa END",
+    "                                    AND CASE WHEN :empresa = 0 THEN 'infinity' ELSE :empresa END",
     "AND oc.data_abate               BETWEEN :data_inicial AND :data_final",
-    "AND exists (select 1 from talix_pec.recebimento_gado r where r.id_ordem_compra_gado = oc.id_ordem_compra_gado)",
+    "AND recebimentos.entregas > 0",
     "AND ((:situacao = 'A')",
     "OR ((:situacao = 'P') AND (oc.data_fechamento_frete is null))",
     "OR ((:situacao = 'F') AND (oc.data_fechamento_frete is not null))",
     ")",
     ") ordem_compra",
 };
+
+template <size_t N>
+std::string Juntas(const char* const (&Lines)[N]) {
+    std::string sql;
+    for (const char* line : Lines) sql += std::string(line) + "\n";
+    return sql;
+}
 
 template <size_t N>
 void SetLines(TQuery* Query, const char* const (&Lines)[N]) {
@@ -164,6 +176,8 @@ void TF_FechamentoFrete::FormShow(QObject* Sender) {
     AdrockDateTimeEdit2->SetDate(Date());
     B_Localiza->Click();
 }
+
+std::string TF_FechamentoFrete::SqlOrdemCompra() { return Juntas(kSqlOrdemCompra); }
 
 void TF_FechamentoFrete::FormDestroy(QObject* Sender) {
     TF_Consult_Form5::FormDestroy(Sender);

@@ -23,6 +23,8 @@ public:
     explicit TF_FechamentoFrete(QWidget* Owner);
     // Runs the destruction step while the window is still whole.
     ~TF_FechamentoFrete() override;
+    // The order list's statement as the window opens it, before any title click reorders it.
+    static std::string SqlOrdemCompra();
 
     TLabel* Label5;
     TDBLookupComboBox* DBLookupComboBox2;  // company filter
