@@ -766,6 +766,7 @@ TEST(LeastPrivilege, RoutinesWithTheirOwnersRightsBelongToARoleWithoutLoginThatW
         "talix_pec.aprovacao_km_negociado.observacao_decisao UPDATE", "talix_pec.aprovacao_km_negociado.situacao UPDATE",
         "talix_pec.aprovacao_km_negociado.usuario_decisao UPDATE",
         "talix_pec.autorizacao_desfazer_frete INSERT", "talix_pec.autorizacao_desfazer_frete.data_uso UPDATE",
+        "talix_pec.historico_frete INSERT",
         "talix_pec.ordem_compra_gado.data_fechamento_frete UPDATE",
         "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE"};
     EXPECT_EQ(column(db, std::string(R"(
