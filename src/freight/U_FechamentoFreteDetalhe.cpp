@@ -15,6 +15,7 @@
 #include "freight/ReceiptRecord.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
+#include "freight/U_HistoricoFrete.h"
 #include "freight/U_VerificaSenha.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "session/U_TALIX.h"
@@ -156,6 +157,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
                                          legenda.horizontalAdvance(QStringLiteral("Desfaz Fechamento"))) +
                                 kMargemLegenda);
     ToolBar1->Add(SpeedButton1);
+    b_historico = new TSpeedButton(ToolBar1, QStringLiteral("b_historico"), QString::fromUtf8("&Histórico"),
+                                   QString::fromUtf8("Histórico do Frete (Ctrl+H)"));
     B_Novo->setVisible(false);
     B_Grava->setVisible(false);
     Template_Separator1->setVisible(false);
@@ -242,6 +245,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid2->AddColumn(QStringLiteral("km_negociado_total"), QStringLiteral("Km Negociado"), 84, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("valor_frete"), QStringLiteral("Valor Frete"), 108, Qt::AlignRight);
     PopupMenu2->AttachTo(DBGrid2);
+    Historico1 = PopupMenu2->Add(QStringLiteral("Historico1"), QString::fromUtf8("&Histórico"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_H));
     Adiciona1->SetEnabled(false);
     Exclui1->SetEnabled(false);
     b_altera = new TSpeedButton(tbEscala, QStringLiteral("b_altera"), QString(), QStringLiteral("Altera Item do Recebimento"));
@@ -274,6 +279,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     Connect(DBGrid2, &TDBGrid::dblClick, this, &TF_FechamentoFreteDetalhe::b_alteraClick);
     Connect(Modifica1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_alteraClick);
     Connect(SpeedButton1, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::SpeedButton1Click);
+    Connect(b_historico, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_historicoClick);
+    Connect(Historico1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_historicoClick);
     ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
     ConnectGuarded(DBGrid2, &TDBGrid::titleClick, this, [this](int Column) { DBGrid2TitleClick(Column); });
 }
@@ -320,6 +327,16 @@ void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
         ~Libera() { F_FechamentoFreteDetalheItem = nullptr; }
     } libera;
     editor->AlteraRegistro(Q_Recebimento);
+}
+
+void TF_FechamentoFreteDetalhe::b_historicoClick(QObject*) {
+    std::unique_ptr<TF_HistoricoFrete> historico(TForm::Create<TF_HistoricoFrete>(this));
+    F_HistoricoFrete = historico.get();
+    struct Libera {
+        ~Libera() { F_HistoricoFrete = nullptr; }
+    } libera;
+    historico->AbreHistorico(OrdemCompra());
+    historico->ShowModal();
 }
 
 double TF_FechamentoFreteDetalhe::OrdemCompra() const {

@@ -25,6 +25,8 @@ public:
     explicit TF_FechamentoFreteDetalhe(QWidget* Owner);
 
     TSpeedButton* SpeedButton1;  // closes or reopens the order's freight
+    TSpeedButton* b_historico;   // the order's freight history
+    TMenuItem* Historico1;       // the same from the receipts grid (Ctrl+H)
     TLabel* Label1;
     TDBText* DBText1;
     TLabel* Label2;
@@ -53,6 +55,7 @@ public:
     void Q_RecebimentoAfterOpen(TDataSet* DataSet);
     void b_alteraClick(QObject* Sender);
     void SpeedButton1Click(QObject* Sender);
+    void b_historicoClick(QObject* Sender);
     void Q_RecebimentoBeforePost(TDataSet* DataSet);
     // True when the carrier is neither the company nor one of its non-affiliated branches;
     // false also when the statement fails.

@@ -1,0 +1,116 @@
+#include "freight/U_HistoricoFrete.h"
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/ui/QtText.h"
+#include "platform/ui/TDBGrid.h"
+
+TF_HistoricoFrete* F_HistoricoFrete = nullptr;
+
+namespace {
+
+// The changes of the order and of its receipts, newest first, the columns of one change in the
+// order the server recorded them, at the desk's local time. Each column is named as the item
+// editor captions it and its values shown in the editor's formats (V: money, K: km, D: date, H:
+// date and time); the server records numbers plainly and times in ISO 8601.
+const char* const kSqlHistorico[] = {
+    "select h.id_historico_frete,",
+    "       date_trunc('second', h.data_alteracao)::timestamp(0) data_alteracao,",
+    "       h.id_recebimento_gado,",
+    "       coalesce(c.campo, h.coluna) campo,",
+    "       case c.formato",
+    "            when 'V' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
+    "            when 'K' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,990.000'), ',.', '.,')",
+    "            when 'D' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY')",
+    "            when 'H' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
+    "            else h.valor_anterior end valor_anterior,",
+    "       case c.formato",
+    "            when 'V' then translate(to_char(h.valor_novo::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
+    "            when 'K' then translate(to_char(h.valor_novo::numeric, 'FM999,999,990.000'), ',.', '.,')",
+    "            when 'D' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY')",
+    "            when 'H' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
+    "            else h.valor_novo end valor_novo,",
+    "       coalesce(u.nome, h.usuario) nome_usuario,",
+    "       coalesce(a.nome, h.usuario_autorizador) nome_autorizador",
+    "  from talix_pec.historico_frete h",
+    "  left join (values ('id_ordem_compra_gado', 'Ordem de Compra', null),",
+    "                    ('sequencial_transportadora', 'Transportadora', null),",
+    "                    ('codigo_tipo_frota', 'Tipo Frota', null),",
+    "                    ('id_recebimento_gado_principal', 'Recebimento Principal', null),",
+    "                    ('ctrc', 'CTe', null),",
+    "                    ('serie', 'Série', null),",
+    "                    ('data_emissao_ctrc', 'Data Emissão', 'D'),",
+    "                    ('data_entrada_ctrc', 'Data Entrada', 'D'),",
+    "                    ('data_vencimento_titulo', 'Data Vencimento', 'D'),",
+    "                    ('observacao2', 'Observação', null),",
+    "                    ('cabecas_negociada', 'Cabeças Negociadas', null),",
+    "                    ('km_negociado', 'Km Negociado Asfalto', 'K'),",
+    "                    ('km_negociado_terra', 'Km Negociado Terra', 'K'),",
+    "                    ('justificativa_km_negociado', 'Justificativa Alteração KM Negociado', null),",
+    "                    ('usuario_alteracao_km', 'Usuário Alteração KM', null),",
+    "                    ('data_alteracao_km', 'Data Alteração KM', 'H'),",
+    "                    ('valor_frete_asfalto', 'Valor Frete Asfalto', 'V'),",
+    "                    ('valor_frete_terra', 'Valor Frete Terra', 'V'),",
+    "                    ('valor_saida', 'Valor Saída', 'V'),",
+    "                    ('valor_pedagio', 'Valor Pedágio', 'V'),",
+    "                    ('valor_adicional_frete', 'Adicional', 'V'),",
+    "                    ('valor_desconto_frete', 'Desconto', 'V'),",
+    "                    ('valor_frete', 'Valor Frete', 'V'),",
+    "                    ('data_fechamento_frete', 'Fechamento do Frete', 'H')) c (coluna, campo, formato)",
+    "         on c.coluna = h.coluna",
+    "  left join talix_rh.funcionario u on u.username = h.usuario",
+    "  left join talix_rh.funcionario a on a.username = h.usuario_autorizador",
+    " where h.id_ordem_compra_gado::double precision = :id_ordem_compra_gado",
+    " order by h.data_alteracao desc, h.id_historico_frete",
+};
+
+}  // namespace
+
+TF_HistoricoFrete::TF_HistoricoFrete(QWidget* Owner) : TF_Single_Form5(Owner) {
+    setObjectName(QStringLiteral("F_HistoricoFrete"));
+    SetCaption(QString::fromUtf8("Histórico do Frete"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(980, 420);
+
+    Q_Historico = new TQuery("Data_Base", this);
+    Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
+    for (const char* line : kSqlHistorico) Q_Historico->SQL().Add(line);
+    Q_Historico->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
+    Q_Historico->AfterOpen = [this](TDataSet* DataSet) { Q_HistoricoAfterOpen(DataSet); };
+    DS_Historico = new TDataSource(this);
+    DS_Historico->setObjectName(QStringLiteral("DS_Historico"));
+    DS_Historico->SetDataSet(Q_Historico);
+
+    Label1 = new TLabel(this, QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
+    Label1->setContentsMargins(8, 4, 8, 4);
+    SetAlign(Label1, alTop);
+
+    DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
+    DBGrid1->SetDataSource(DS_Historico);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetTitleAlignment(Qt::AlignCenter);
+    DBGrid1->AddColumn(QStringLiteral("data_alteracao"), QStringLiteral("Data/Hora"), 120);
+    DBGrid1->AddColumn(QStringLiteral("id_recebimento_gado"), QStringLiteral("Recebimento"), 75, Qt::AlignRight);
+    DBGrid1->AddColumn(QStringLiteral("campo"), QStringLiteral("Campo"), 170);
+    DBGrid1->AddColumn(QStringLiteral("valor_anterior"), QStringLiteral("Valor Anterior"), 130);
+    DBGrid1->AddColumn(QStringLiteral("valor_novo"), QStringLiteral("Valor Novo"), 130);
+    DBGrid1->AddColumn(QStringLiteral("nome_usuario"), QString::fromUtf8("Usuário"), 150);
+    DBGrid1->AddColumn(QStringLiteral("nome_autorizador"), QStringLiteral("Autorizado por"), 150);
+    SetAlign(DBGrid1, alClient);
+}
+
+void TF_HistoricoFrete::AbreHistorico(double OrdemCompra) {
+    Label1->SetCaption(QStringLiteral("Ordem de Compra ") + Q(FormatFloat("0", OrdemCompra)));
+    Q_Historico->Close();
+    Q_Historico->ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra);
+    Q_Historico->Open();
+}
+
+void TF_HistoricoFrete::Q_HistoricoAfterOpen(TDataSet* DataSet) {
+    DataSet->FieldByName("data_alteracao")->SetDisplayFormat("dd/mm/yyyy hh:nn:ss");
+}
