@@ -217,6 +217,7 @@ public:
         LeaveDirtKm();
         SaveReceipt();
         CloseAndReopen();
+        OpenHistory();
         WordSearch();
         CarrierStatement();
         details_->hide();
@@ -449,6 +450,35 @@ private:
         login.note = "a new connection and its login";
         results_.push_back(std::move(login));
     }
+    // The freight history of the order with 50 changes: those the bench made, and recorded
+    // maintenance for the rest.
+    void OpenHistory() {
+        const std::string order = FormatFloat("0", case_.order), receipt = FormatFloat("0", case_.receipt);
+        Scalar(admin_, "insert into talix_pec.historico_frete (id_ordem_compra_gado, id_recebimento_gado, "
+                       "codigo_empresa, coluna, valor_anterior, valor_novo, data_alteracao) "
+                       "select " + order + ", " + receipt + ", 1, 'observacao2', 'antes ' || i, 'depois ' || i, "
+                       "clock_timestamp() - i * interval '1 minute' from generate_series(1, 50 - (select count(*) "
+                       "from talix_pec.historico_frete where id_ordem_compra_gado = " + order + ")) i");
+        Result r{"9  freight history opened (50 changes)"};
+        std::vector<Statement> last;
+        for (int i = 0; i < reps_; ++i) {
+            Clock::time_point t0;
+            ui_.OnModal([&](QDialog& window) {
+                Settle();
+                r.times.push_back(Ms(Clock::now() - t0));
+                last = tape_.Statements();
+                window.done(mrCancel);
+            });
+            Settle();
+            tape_.Reset();
+            t0 = Clock::now();
+            details_->b_historico->Click();
+        }
+        r.note = Scalar(admin_, "select count(*) from talix_pec.historico_frete where id_ordem_compra_gado = " + order) +
+                 " changes";
+        Keep(std::move(r), last);
+    }
+
     bool ClosedNow() const { return !details_->Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull(); }
 
     // The carrier search of the item editor: its statement, "Contendo" on the carrier's name.
