@@ -259,8 +259,7 @@ const TypedNumber kTypedNumbers[] = {
 
 }  // namespace
 
-// Disabled: after the last landings the typed keys no longer reach the box in this offscreen test; to be mended.
-TEST_F(DataControls, DISABLED_NumbersAreTypedTheBrazilianWayInEveryNumericKind) {
+TEST_F(DataControls, NumbersAreTypedTheBrazilianWayInEveryNumericKind) {
     db_.exec("create table numeros (id integer primary key, n numeric, d double precision, i integer, s smallint,"
              " b bigint); insert into numeros values (1, 11, 11, 11, 11, 11)");
     TQuery numeros{"Data_Base"};
@@ -272,6 +271,7 @@ TEST_F(DataControls, DISABLED_NumbersAreTypedTheBrazilianWayInEveryNumericKind) 
     TDBEdit* box = new TDBEdit(&form, "Numero");
     box->setGeometry(10, 100, 100, 20);
     box->SetDataSource(&fonte);
+    box->show();  // a child added after its form was shown stays hidden, and a hidden box takes no focus
     for (const char* column : {"n", "d", "i", "s", "b"}) {
         const bool whole = column[0] == 'i' || column[0] == 's' || column[0] == 'b';
         box->SetDataField(column);
