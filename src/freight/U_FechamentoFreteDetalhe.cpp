@@ -172,6 +172,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     Upd_Recebimento->setObjectName(QStringLiteral("Upd_Recebimento"));
     for (const auto& line : receipt_record::ModifyLines()) Upd_Recebimento->ModifySQL().Add(line);
     Upd_Recebimento->SetRowChangedMessage(receipt_record::kRecebimentoAlterado);
+    connect(Upd_Recebimento, &TUpdateSQL::rowChangedElsewhere, this, [this] { recebimentoAlteradoPorOutro_ = true; });
     Q_Recebimento->SetCachedUpdates(true);
     Q_Recebimento->SetUpdateObject(Upd_Recebimento);
     Q_Recebimento->AfterOpen = [this](TDataSet* DataSet) { Q_RecebimentoAfterOpen(DataSet); };
@@ -326,7 +327,28 @@ void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
     struct Libera {
         ~Libera() { F_FechamentoFreteDetalheItem = nullptr; }
     } libera;
+    recebimentoAlteradoPorOutro_ = false;
     editor->AlteraRegistro(Q_Recebimento);
+    // the refusal told the clerk to open the receipt again: it then shows the other desk's save
+    if (recebimentoAlteradoPorOutro_) RecarregaRecebimentos();
+}
+
+void TF_FechamentoFreteDetalhe::RecarregaRecebimentos() {
+    const bool temLinha = Q_Recebimento->Active() && !Q_Recebimento->IsEmpty();
+    const Variant recebimento = temLinha ? Q_Recebimento->FieldByName("id_recebimento_gado")->AsVariant() : Variant();
+    const Variant gta = temLinha ? Q_Recebimento->FieldByName("numero_gta")->AsVariant() : Variant();
+    Q_Recebimento->Close();
+    Q_Recebimento->Open();
+    if (!temLinha) return;
+    const TField* recebimentos = Q_Recebimento->FieldByName("id_recebimento_gado");
+    const TField* gtas = Q_Recebimento->FieldByName("numero_gta");
+    for (int row = 0; row < Q_Recebimento->RecordCount(); ++row) {
+        if (recebimentos->ValueAt(row) == recebimento && gtas->ValueAt(row) == gta) {
+            Q_Recebimento->SetRecNo(row + 1);
+            return;
+        }
+    }
+    Q_Recebimento->Locate("id_recebimento_gado", recebimento);  // its GTA is gone: the receipt still
 }
 
 void TF_FechamentoFreteDetalhe::b_historicoClick(QObject*) {
@@ -479,8 +501,10 @@ bool TF_FechamentoFreteDetalhe::VerificaPermissaoDesfazerFechamento(const std::s
 
 void TF_FechamentoFreteDetalhe::B_SairClick(QObject* Sender) {
     TQuery* ordem = Lista()->Q_Ordem_Compra;
+    const Variant atual = ordem->FieldByName("ordem_compra")->AsVariant();
     ordem->Close();
     ordem->Open();
+    ordem->Locate("ordem_compra", atual);  // an order that left the list leaves the first one current
     TF_DetailGrid5::B_SairClick(Sender);
 }
 

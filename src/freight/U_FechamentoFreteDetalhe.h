@@ -64,6 +64,8 @@ public:
     void DBGrid2TitleClick(int Column);
     // The list's current purchase order.
     double OrdemCompra() const;
+    // Reads the receipts again and stands on the row the clerk stood on (receipt and GTA).
+    void RecarregaRecebimentos();
 
 private:
     // The list window that opened these receipts.
@@ -82,4 +84,6 @@ private:
     // Refuses what the business never holds: negative km, head, toll, additional value or
     // discount, and a discount beyond the freight.
     void VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
+
+    bool recebimentoAlteradoPorOutro_ = false;  // a save of the open editor met another desk's save
 };

@@ -477,9 +477,7 @@ void TF_FechamentoFreteDetalheItem::FormCreate(QObject* Sender) {
 
 void TF_FechamentoFreteDetalheItem::B_GravaClick(QObject* Sender) {
     TF_DetailGrid5::B_GravaClick(Sender);
-    TQuery* recebimento = Detalhe()->Q_Recebimento;
-    recebimento->Close();
-    recebimento->Open();
+    Detalhe()->RecarregaRecebimentos();
 }
 
 void TF_FechamentoFreteDetalheItem::Grava() {

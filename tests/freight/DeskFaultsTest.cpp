@@ -8,6 +8,7 @@
 
 #include "FreightSession.h"
 #include "errors/U_Erro.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 #include "platform/ui/TApplication.h"
 #include "db/Sql.h"
@@ -93,6 +94,59 @@ TEST_P(TwoDesks, ASaveThatWouldOverwriteAnotherDesksSaveIsRefusedAndTheRowStaysI
 
 INSTANTIATE_TEST_SUITE_P(OneReceipt, TwoDesks, ::testing::ValuesIn(kOtherDesks),
                          [](const ::testing::TestParamInfo<OtherDesk>& info) { return std::string(info.param.name); });
+
+// The refusal tells the clerk to close the editor and open the receipt again: doing so shows the
+// other desk's save, on the row the clerk stood on, and the clerk's change then saves over it.
+TEST_F(DeskFaults, ClosingTheEditorAfterTheRefusalReadsTheReceiptAgainOnItsRow) {
+    OpenOrder(1002);
+    ShowActive(details);
+    TQuery* q = details->Q_Recebimento;
+    ASSERT_TRUE(q->Locate("id_recebimento_gado", Variant(7004.0)));
+    const int row = q->RecNo();
+    FocusOn(details->DBGrid2);
+    auto carlos = db.connect("CARLOS", "carlos");
+    const auto typeRemark = [](TF_FechamentoFreteDetalheItem& Editor, const char* Text) {
+        ShowActive(&Editor);
+        FocusOn(Editor.DBEdit13);
+        Editor.DBEdit13->selectAll();
+        Type(QString::fromUtf8(Text));
+        Press(Qt::Key_Tab);
+    };
+
+    std::string shown;
+    ui.OnModal([&](QDialog& Window) {
+        auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+        typeRemark(editor, "Desconto por atraso");
+        ok(carlos.get(), "update talix_pec.recebimento_gado set observacao2 = 'Conferido na balança' "
+                         "where id_recebimento_gado = 7004");
+        ExpectError(shown);
+        QWidget* where = editor.focusWidget();
+        Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(shown, kAlteradoPorOutro);
+        ShowActive(&editor);
+        EXPECT_EQ(editor.focusWidget(), where) << "the refusal names no field: the focus stays where the clerk was";
+        ui.Answer(mrNo);  // "Dados alterados. Deseja gravar o registro?"
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(editor.isVisible());
+    });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(q->RecNo(), row) << "the grid left the receipt";
+    EXPECT_EQ(q->FieldByName("id_recebimento_gado")->AsFloat(), 7004);
+    EXPECT_EQ(q->FieldByName("observacao2")->AsString(), "Conferido na balança") << "the other desk's save is not shown";
+
+    ui.OnModal([&](QDialog& Window) {
+        auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+        EXPECT_EQ(editor.DBEdit13->text().toStdString(), "Conferido na balança");
+        typeRemark(editor, "Conferido; desconto por atraso");
+        Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(editor.isVisible()) << "the save was refused again";
+    });
+    ShowActive(details);
+    FocusOn(details->DBGrid2);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Stored("observacao2", 7004), "Conferido; desconto por atraso");
+    EXPECT_TRUE(ui.AllUsed());
+}
 
 TEST_F(DeskFaults, ASaveOfARowNobodyElseChangedStoresEveryValueAsRead) {
     // Values that do not survive a trip through a double or a day count unless compared exactly.

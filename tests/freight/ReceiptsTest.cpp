@@ -2,8 +2,11 @@
 // reads, what a save stores, and the state of the freight button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FreightSession.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
@@ -140,6 +143,60 @@ TEST_F(Receipts, TheFreightButtonFollowsTheOrdersState) {
     details->Q_Recebimento->Open();
     EXPECT_FALSE(details->SpeedButton1->isEnabled());
     EXPECT_FALSE(details->b_altera->isEnabled());
+}
+
+// The clerk works down the grid: a save or a Sair in the editor brings them back to the receipt
+// they opened, not to the first one.
+TEST_F(Receipts, TheGridKeepsItsRowAfterTheEditorSavesOrLeaves) {
+    OpenOrder(1001);
+    ShowActive(details);
+    FocusOn(details->DBGrid2);
+    Press(Qt::Key_Down);
+    const int row = Record()->RecNo();
+    ASSERT_EQ(row, 2);
+    const std::string receipt = Text("id_recebimento_gado");
+    const auto driven = [&](const std::function<void(TF_FechamentoFreteDetalheItem&)>& Drive) {
+        ui.OnModal([&](QDialog& Window) {
+            auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+            ShowActive(&editor);
+            Drive(editor);
+            EXPECT_FALSE(editor.isVisible());
+        });
+        ShowActive(details);  // back from the editor, as a desk is
+        FocusOn(details->DBGrid2);
+        Press(Qt::Key_Return);  // "&Modifica"
+        EXPECT_EQ(Record()->RecNo(), row);
+        EXPECT_EQ(Text("id_recebimento_gado"), receipt);
+        EXPECT_EQ(details->DBGrid2->currentIndex().row(), row - 1) << "the grid shows another row as current";
+    };
+
+    driven([](TF_FechamentoFreteDetalheItem& editor) {
+        FocusOn(editor.DBEdit13);
+        editor.DBEdit13->selectAll();
+        Type(QStringLiteral("Conferido"));
+        Press(Qt::Key_S, Qt::ControlModifier);  // "&Grava"
+    });
+    EXPECT_EQ(Stored(std::stoi(receipt), "observacao2"), "Conferido");
+    EXPECT_EQ(Text("observacao2"), "Conferido") << "the receipts are read again";
+    driven([](TF_FechamentoFreteDetalheItem&) { Press(Qt::Key_Escape); });  // "&Sair"
+    driven([this](TF_FechamentoFreteDetalheItem& editor) {
+        FocusOn(editor.DBEdit13);
+        editor.DBEdit13->selectAll();
+        Type(QStringLiteral("Descartado"));
+        ui.Answer(mrNo);  // "Dados alterados. Deseja gravar o registro?"
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(Text("observacao2"), "Conferido");
+    EXPECT_TRUE(ui.AllUsed());
+}
+
+TEST_F(Receipts, LeavingRefreshesTheListWhichStaysOnTheOrder) {
+    OpenOrder(1003);
+    const int row = list->Q_Ordem_Compra->RecNo();
+    ASSERT_GT(row, 1) << "the case shows no fault";
+    details->B_Sair->Click();
+    EXPECT_EQ(list->Q_Ordem_Compra->RecNo(), row);
+    EXPECT_EQ(list->Q_Ordem_Compra->FieldByName("ordem_compra")->AsFloat(), 1003);
 }
 
 TEST_F(Receipts, TheWindowShowsTheListsOrderAndKeepsOnlyTheModifyShortcut) {

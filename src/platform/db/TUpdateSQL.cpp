@@ -30,7 +30,10 @@ void TUpdateSQL::ExecRecord(TDatabase& database, TUpdateKind kind, const ValueOf
     const char* tuples = PQcmdTuples(result.get());
     const long affected = tuples && *tuples ? std::strtol(tuples, nullptr, 10) : 0;
     // A row changed behind the editor's back, or a key matching several rows, is no success.
-    if (affected == 0 && !rowChangedMessage_.empty()) throw EDatabaseError(rowChangedMessage_, "", text);
+    if (affected == 0 && !rowChangedMessage_.empty()) {
+        emit rowChangedElsewhere();
+        throw EDatabaseError(rowChangedMessage_, "", text);
+    }
     if (affected != 1)
         throw EDatabaseError::Local("the update failed: " + std::to_string(affected) + " rows affected, 1 expected",
                                     "O registro foi alterado ou excluído por outro usuário e não foi gravado.", "",

@@ -36,6 +36,10 @@ public:
     const std::string& RowChangedMessage() const { return rowChangedMessage_; }
     void SetRowChangedMessage(const std::string& message) { rowChangedMessage_ = message; }
 
+signals:
+    // A statement found its row changed elsewhere (a row-changed message is set); the error follows.
+    void rowChangedElsewhere();
+
 private:
     TStringList modifySQL_;
     TStringList insertSQL_;
