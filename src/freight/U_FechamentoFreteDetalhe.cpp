@@ -101,15 +101,20 @@ bool PodeFocar(const QWidget* Control) {
 // Space beside the caption of the tool bar's right-hand button: the button's own margins and a gap.
 constexpr int kMargemLegenda = 32;
 
-// Shows the refusal, gives the focus to the first of the fields that can take it, and aborts.
-[[noreturn]] void Recusa(const char* Mensagem, std::initializer_list<QWidget*> Campos) {
-    MessageDlg(QString::fromUtf8(Mensagem), mtWarning, mbOK);
+// Gives the focus to the first of the fields that can take it.
+void Foca(std::initializer_list<QWidget*> Campos) {
     for (QWidget* campo : Campos) {
         if (PodeFocar(campo)) {
             campo->setFocus(Qt::OtherFocusReason);
-            break;
+            return;
         }
     }
+}
+
+// Shows the refusal, gives the focus to the first of the fields that can take it, and aborts.
+[[noreturn]] void Recusa(const char* Mensagem, std::initializer_list<QWidget*> Campos, TMsgDlgType Tipo = mtWarning) {
+    MessageDlg(QString::fromUtf8(Mensagem), Tipo, mbOK);
+    Foca(Campos);
     Abort();
 }
 
@@ -535,12 +540,12 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
         DataSet->FieldByName("USUARIO_ALTERACAO_KM")->SetAsString(UsuarioBanco());
         DataSet->FieldByName("DATA_ALTERACAO_KM")->SetAsDateTime(DataServidor());
         if (Trim(justificativa->AsString()).empty()) {
-            MessageDlg(QString::fromUtf8("Atenção! Para alterar o KM Negociado ou KM Negociado Terra é necessário "
-                                         "informar a justificativa para o Gestor aprovar"),
-                       mtWarning, mbOK);
+            const bool soTerra = km->AsFloat() == editor->kmNegociado;
             km->SetAsVariant(km->OldValue());
             kmTerra->SetAsVariant(kmTerra->OldValue());
-            Abort();
+            Recusa("Atenção! Para alterar o KM Negociado ou KM Negociado Terra é necessário informar a justificativa "
+                   "para o Gestor aprovar",
+                   {soTerra ? editor->EdtKM_NEGOCIADO_TERRA : editor->EdtKM_NEGOCIADO, editor->EdtKM_NEGOCIADO});
         }
     }
 
@@ -551,25 +556,22 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
         if (entidade.IsNull() && BuscaValor("TALIX_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA",
                                             "SEQUENCIAL_TRANSPORTADORA", "", transportadora->AsVariant())
                                      .IsNull()) {
-            MessageDlg(QString::fromUtf8("Transportadora não cadastrada!"), mtError, mbOK);
-            if (editor && PodeFocar(editor->DBEdit1)) editor->DBEdit1->setFocus(Qt::OtherFocusReason);
-            Abort();
+            Recusa("Transportadora não cadastrada!", {editor ? editor->DBEdit1 : nullptr}, mtError);
         }
         // a carrier without entity counts as inactive, as in the editor's carrier step
         if (EntidadeAtiva(entidade.IsNull() ? 0 : entidade.AsFloat()) == 0) {
-            MessageDlg(QString::fromUtf8("Atenção! Essa Transportadora encontra-se inativada no Sistema. "
-                                         "Verificar o Cadastro de Entidades! "),
-                       mtError, mbOK);
-            Abort();
+            Recusa("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ",
+                   {editor ? editor->DBEdit1 : nullptr}, mtError);
         }
-        if (DataSet->FieldByName("PLACA_CAMINHAO")->AsString().empty() || DataSet->FieldByName("CTRC")->AsString().empty() ||
-            DataSet->FieldByName("SERIE")->AsString().empty()) {
+        const bool semCte = DataSet->FieldByName("CTRC")->AsString().empty();
+        const bool semSerie = DataSet->FieldByName("SERIE")->AsString().empty();
+        if (DataSet->FieldByName("PLACA_CAMINHAO")->AsString().empty() || semCte || semSerie) {
             if (VerificaFreteTerceiro(transportadora->AsFloat(), DataSet->FieldByName("CODIGO_EMPRESA")->AsFloat())) {
-                MessageDlg(QString::fromUtf8("Atenção! Para Fretes por conta de Terceiro, os campos CTe, Série e Placa "
-                                             "Veículo são de preenchimento obrigatórios! Por favor, preencha esses "
-                                             "campos para prosseguir com o Fechamento! "),
-                           mtError, mbOK);
-                Abort();
+                // the plate comes from the weighing: without it only another carrier helps
+                QWidget* campo = !editor ? nullptr : semCte ? editor->DBEdit4 : semSerie ? editor->DBEdit8 : editor->DBEdit1;
+                Recusa("Atenção! Para Fretes por conta de Terceiro, os campos CTe, Série e Placa Veículo são de "
+                       "preenchimento obrigatórios! Por favor, preencha esses campos para prosseguir com o Fechamento! ",
+                       {campo}, mtError);
             }
         }
     }

@@ -255,7 +255,7 @@ const SaveCase kSaves[] = {
       {"usuario_alteracao_km", "CARLOS"}, {"data_alteracao_km::date = current_date", "true"}}},
     {"blank_justification_restores_both_km", "CARLOS", 7001, nullptr,
      {{"EdtKM_NEGOCIADO", "125"}, {"EdtKM_NEGOCIADO_TERRA", "20"}}, nullptr, "  \n ", kSemJustificativa, mtWarning,
-     nullptr,
+     "EdtKM_NEGOCIADO",
      {{"km_negociado", "120"}, {"km_negociado_terra", "15"}, {"justificativa_km_negociado", "  \n "},
       {"usuario_alteracao_km", "CARLOS"}},
      {{"EdtKM_NEGOCIADO_TERRA", "20"}}, "Estrada de terra alagada",
@@ -266,18 +266,18 @@ const SaveCase kSaves[] = {
      {{"sequencial_transportadora", "1"}, {"km_negociado", "100"}, {"justificativa_km_negociado is null", "true"}}},
     {"carrier_inactivated_meanwhile_is_refused", "ANA", 7001, nullptr,
      {{"DBEdit13", "Conferido"}}, "update talix_ven.entidade set ativa = 0 where id_entidade = 301", nullptr, kInativa,
-     mtError, nullptr, {}, {{"DBEdit1", "4"}}, nullptr,
+     mtError, "DBEdit1", {}, {{"DBEdit1", "4"}}, nullptr,
      {{"sequencial_transportadora", "4"}, {"observacao2", "Conferido"}}},
     {"carrier_left_without_entity_counts_as_inactive", "ANA", 7001, nullptr,
      {{"DBEdit13", "Conferido"}},
      "update talix_ven.transportadora set id_entidade = null where sequencial_transportadora = 1", nullptr, kInativa,
-     mtError, nullptr, {}, {{"DBEdit1", "4"}}, nullptr, {{"sequencial_transportadora", "4"}}},
+     mtError, "DBEdit1", {}, {{"DBEdit1", "4"}}, nullptr, {{"sequencial_transportadora", "4"}}},
     {"outside_carrier_without_series_is_refused", "ANA", 7001, nullptr,
-     {{"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, nullptr, {}, {{"DBEdit8", "2"}}, nullptr,
+     {{"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, "DBEdit8", {}, {{"DBEdit8", "2"}}, nullptr,
      {{"serie", "2"}}},
     {"outside_carrier_of_a_truck_without_plate_is_refused", "ANA", 7001,
      "update talix_pec.pesagem_gado set placa_caminhao = null where id_pesagem_gado = 5001",
-     {{"DBEdit13", "Sem placa"}}, nullptr, nullptr, kTerceiro, mtError, nullptr, {}, {{"DBEdit1", "4"}}, nullptr,
+     {{"DBEdit13", "Sem placa"}}, nullptr, nullptr, kTerceiro, mtError, "DBEdit1", {}, {{"DBEdit1", "4"}}, nullptr,
      {{"sequencial_transportadora", "4"}}},
     {"the_company_itself_needs_no_document", "ANA", 7001, nullptr,
      {{"DBEdit1", "4"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {},
@@ -286,7 +286,7 @@ const SaveCase kSaves[] = {
      {{"DBEdit1", "10"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {},
      nullptr, {{"sequencial_transportadora", "10"}, {"coalesce(ctrc, '')", ""}}},
     {"an_affiliated_firm_is_an_outside_carrier", "ANA", 7001, nullptr,
-     {{"DBEdit1", "9"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, nullptr, {},
+     {{"DBEdit1", "9"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, "DBEdit4", {},
      {{"DBEdit4", "CT-300"}, {"DBEdit8", "B"}}, nullptr,
      {{"sequencial_transportadora", "9"}, {"ctrc", "CT-300"}, {"serie", "B"}}},
     {"carrier_deleted_since_the_carrier_step_is_refused", "ANA", 7001,
@@ -331,6 +331,7 @@ TEST_P(SaveRulesFromTheEditor, RefusesOrStoresAsTheRulesSay) {
         EXPECT_EQ(record->State(), dsEdit) << "the row stays in editing";
         EXPECT_EQ(Row(c.receipt), before) << "nothing reaches the database";
         if (c.focus) {
+            if (QApplication::activeWindow() != &editor) ShowActive(&editor);  // back from the dialog, as a desk is
             QApplication::processEvents();
             EXPECT_EQ(QApplication::focusWidget(), editor.findChild<QWidget*>(QString::fromLatin1(c.focus)));
         }
