@@ -126,6 +126,7 @@ void TF_VerificaSenha::SpeedButton2Click(QObject*) {
     }
     Conectou = false;
     MessageDlg(QString::fromUtf8("Senha e usuário não combinam !"), mtError, mbOK);
+    Senha->clear();  // the next try is typed whole, not after the refused one's hidden characters
     Senha->setFocus(Qt::OtherFocusReason);
 }
 

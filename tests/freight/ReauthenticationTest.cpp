@@ -125,6 +125,26 @@ TEST_F(Reauthentication, AWrongOrEmptyPasswordIsRefusedAndTheDialogStaysForAnoth
     EXPECT_TRUE(dialog->Conectou);
 }
 
+// The dots of a refused password are not kept: what the user types next is the whole new try.
+TEST_F(Reauthentication, AfterARefusedPasswordTheNextTypingIsTheWholePassword) {
+    ui.Answer(mrOk);
+    QString afterRefusal;
+    ui.OnModal([&](QDialog& Window) {
+        auto& d = dynamic_cast<TF_VerificaSenha&>(Window);
+        ShowActive(&d);
+        Type(QStringLiteral("errada"));
+        Press(Qt::Key_Return);
+        afterRefusal = d.Senha->text();
+        ShowActive(&d);
+        Type(QStringLiteral("ana"));
+        Press(Qt::Key_Return);
+    });
+
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(afterRefusal.isEmpty()) << "the refused password stays in the field";
+    EXPECT_TRUE(dialog->Conectou) << "the second try was sent with the first one's dots";
+}
+
 TEST_F(Reauthentication, AnotherUsersCredentialsAreAcceptedAndTheProbeLoginEndsWithTheDialog) {
     ui.OnModal([&](QDialog& Window) {
         auto& d = dynamic_cast<TF_VerificaSenha&>(Window);
