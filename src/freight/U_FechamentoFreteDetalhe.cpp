@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +62,13 @@ const char* const kSqlVerificaFechamento[] = {
     "WHERE ((r.sequencial_transportadora is null) or (r.valor_frete = 0) )",
     "AND r.Id_Recebimento_Gado_Principal IS NULL",
     "AND r.id_ordem_compra_gado = :id_ordem_compra_gado",
+};
+
+// The order's freight state as stored now, whatever the loaded receipts say.
+const char* const kSqlFechamentoAtual[] = {
+    "SELECT /*PRG# 6759*/ oc.data_fechamento_frete",
+    "FROM talix_pec.ordem_compra_gado oc",
+    "WHERE oc.id_ordem_compra_gado = :ordem_compra",
 };
 
 const char* const kSqlTabelaFrete[] = {
@@ -279,6 +287,10 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     rastreabilidade->addWidget(DBGrid1);
     PageControl2->addTab(tbRastreabilidade, QString::fromUtf8("Últimas Compras"));
     PageControl2->setCurrentIndex(0);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    SetAlign(StatusBar1, alBottom);
     SetAlign(PageControl2, alClient);
 
     Connect(b_altera, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_alteraClick);
@@ -297,6 +309,7 @@ TF_FechamentoFrete* TF_FechamentoFreteDetalhe::Lista() const {
 
 void TF_FechamentoFreteDetalhe::FormShow(QObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
+    StatusBar1->clearMessage();  // what happened to the order shown before
     TQuery* ordem = Lista()->Q_Ordem_Compra;
     Q_Ultima_Compra->Close();
     Q_Ultima_Compra->ParamByName("id_entidade").SetAsFloat(ordem->FieldByName("id_entidade_proprietario")->AsFloat());
@@ -371,11 +384,28 @@ double TF_FechamentoFreteDetalhe::OrdemCompra() const {
 }
 
 void TF_FechamentoFreteDetalhe::SpeedButton1Click(QObject*) {
-    if (Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull()) {
+    const bool fechado = !Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull();
+    VerificaFechamentoAtual(fechado);
+    if (!fechado) {
         FechaFrete();
-    } else {
-        DesfazFechamentoFrete();
+        StatusBar1->showMessage(QStringLiteral("Frete da ordem %1 fechado.").arg(qint64(OrdemCompra())));
+    } else if (DesfazFechamentoFrete()) {
+        StatusBar1->showMessage(QStringLiteral("Frete da ordem %1 reaberto.").arg(qint64(OrdemCompra())));
     }
+}
+
+void TF_FechamentoFreteDetalhe::VerificaFechamentoAtual(bool Fechado) {
+    TQuery q("Data_Base");
+    for (const char* line : kSqlFechamentoAtual) q.SQL().Add(line);
+    q.ParamByName("ordem_compra").SetAsFloat(OrdemCompra());
+    q.Open();
+    if (q.IsEmpty() || q.FieldByName("data_fechamento_frete")->IsNull() != Fechado) return;
+    const QString ordem = QString::number(qint64(OrdemCompra()));
+    MessageDlg(Fechado ? QString::fromUtf8("O frete da ordem de compra %1 não está fechado.").arg(ordem)
+                       : QString::fromUtf8("O frete da ordem de compra %1 já está fechado.").arg(ordem),
+               mtWarning, mbOK);
+    RecarregaRecebimentos();  // the button offers what the order's state allows
+    Abort();
 }
 
 void TF_FechamentoFreteDetalhe::FechaFrete() {
@@ -442,7 +472,7 @@ void TF_FechamentoFreteDetalhe::VerificaTabelasFrete() {
     }
 }
 
-void TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
+bool TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
     std::unique_ptr<TF_VerificaSenha> dialogo(TForm::Create<TF_VerificaSenha>(this));
     F_VerificaSenha = dialogo.get();
     struct Libera {
@@ -453,10 +483,12 @@ void TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
     }
     dialogo->Usuario->setText(Q(UsuarioBanco()));
     dialogo->ShowModal();
+    bool reaberto = false;
     if (dialogo->Conectou) {
         if (VerificaPermissaoDesfazerFechamento(dialogo->Usuario->text().toStdString())) {
             AutorizaDesfazerFechamento(*dialogo);
             ExecutaProcedimentoFrete("pkg_ordem_compra_gado.desfaz_fechar_frete");
+            reaberto = true;
         } else {
             MessageDlg(QString::fromUtf8("Usuário sem permissão para desfazer o fechamento do frete! "
                                          "Verificar permissões no cadastro de funcionário!"),
@@ -466,6 +498,7 @@ void TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
     dialogo.reset();  // closes the probe connection before the receipts load again
     Q_Recebimento->Close();
     Q_Recebimento->Open();
+    return reaberto;
 }
 
 void TF_FechamentoFreteDetalhe::AutorizaDesfazerFechamento(TF_VerificaSenha& Dialogo) {

@@ -6,6 +6,7 @@
 
 #include "framework/C_DetailGrid5.h"
 
+class QStatusBar;
 class QTabWidget;
 class QWidget;
 class TDataSet;
@@ -41,6 +42,7 @@ public:
     TSpeedButton* b_altera;
     QWidget* tbRastreabilidade;
     TDBGrid* DBGrid1;
+    QStatusBar* StatusBar1;  // says what became of the order's freight
 
     TQuery* Q_Recebimento;  // the receipt freight record
     TUpdateSQL* Upd_Recebimento;
@@ -70,8 +72,12 @@ public:
 private:
     // The list window that opened these receipts.
     TF_FechamentoFrete* Lista() const;
+    // Refuses, and reloads the receipts, when another desk already changed the order's freight
+    // state from the loaded one (Fechado).
+    void VerificaFechamentoAtual(bool Fechado);
     void FechaFrete();
-    void DesfazFechamentoFrete();
+    // True when the freight was reopened.
+    bool DesfazFechamentoFrete();
     // Refuses the closing when a receipt's carrier has no price table of the kind it uses.
     void VerificaTabelasFrete();
     // The authoriser who logged in approves, on their own connection, the reopening of the order

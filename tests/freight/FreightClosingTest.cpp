@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 
 #include "FreightSession.h"
@@ -24,6 +25,7 @@ protected:
                          "where id_ordem_compra_gado = " + std::to_string(order));
     }
     std::string Button() { return details->SpeedButton1->Caption().toStdString(); }
+    std::string Status() { return details->StatusBar1->currentMessage().toStdString(); }
     double CurrentReceipt() { return details->Q_Recebimento->FieldByName("id_recebimento_gado")->AsFloat(); }
     void Goto(int receipt) {
         TQuery* q = details->Q_Recebimento;
@@ -57,6 +59,7 @@ TEST_F(FreightClosing, ACompleteOrderClosesAndTheButtonOffersToUndoIt) {
     EXPECT_EQ(Button(), "&Desfaz Fechamento");
     EXPECT_EQ(details->SpeedButton1->Hint().toStdString(), "Desfaz Fechamento");
     EXPECT_FALSE(details->Q_Recebimento->FieldByName("data_fechamento_frete")->IsNull());
+    EXPECT_EQ(Status(), "Frete da ordem 1003 fechado.") << "the closing gives no sign that it happened";
 }
 
 TEST_F(FreightClosing, AReceiptWithANullFreightValuePassesTheCompletenessCount) {
@@ -184,7 +187,46 @@ TEST_F(FreightClosing, ASupervisorsLoginTypedAtTheClerksDeskReopensTheFreight) {
     EXPECT_TRUE(ui.Shown().empty());
     EXPECT_EQ(Closed(1004), "open");
     EXPECT_EQ(Button(), "&Fechar Frete");
+    EXPECT_EQ(Status(), "Frete da ordem 1004 reaberto.");
     EXPECT_EQ(UsuarioBanco(), "ANA") << "the desk stays logged in as its own user";
+}
+
+// A desk that loaded the receipts before another desk closed or reopened the order says what the
+// order's state is now, before its own checks or the login, and offers what that state allows.
+TEST_F(FreightClosing, ADeskBehindAnotherDesksClosingOrReopeningSaysTheOrdersStateFirst) {
+    struct Case {
+        int order;
+        const char* elsewhere;  // the other desk's closing or reopening, as its procedure leaves the order
+        const char* message;
+        const char* button;
+    };
+    const Case cases[] = {
+        {1003, "localtimestamp(0)", "O frete da ordem de compra 1003 já está fechado.", "&Desfaz Fechamento"},
+        {1004, "null", "O frete da ordem de compra 1004 não está fechado.", "&Fechar Frete"},
+    };
+    // without the permission this desk's own check would speak first of the additional value
+    db.exec("update talix_pec.recebimento_gado set valor_adicional_frete = 25 where id_recebimento_gado = 7007");
+    OpenOrder(cases[0].order);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        details->hide();
+        ASSERT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(c.order))));
+        details->show();
+        db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = " + std::string(c.elsewhere) +
+                " where id_ordem_compra_gado = " + std::to_string(c.order));
+        const std::string stored = Closed(c.order);
+        const size_t before = ui.Shown().size();
+        ui.Answer(mrOk);
+
+        details->SpeedButton1->Click();
+
+        ASSERT_EQ(ui.Shown().size(), before + 1) << "no login and no other message";
+        EXPECT_EQ(ui.Last().Text.toStdString(), c.message);
+        EXPECT_EQ(ui.Last().Kind, mtWarning);
+        EXPECT_EQ(Closed(c.order), stored);
+        EXPECT_EQ(Button(), c.button);
+        EXPECT_EQ(Status(), "");
+    }
 }
 
 TEST_F(FreightClosing, AFailedOrCancelledLoginLeavesTheFreightClosed) {
