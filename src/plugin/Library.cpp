@@ -74,6 +74,7 @@ void Startup() {
         static char* argv[] = {name, nullptr};
         ownApplication = std::make_unique<QApplication>(argc, argv);
     }
+    Application->SetTitle(QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima"));
     QWidget* owner = ApplicationWindow();
     F_PesquisaGlobal = TForm::Create<TF_PesquisaGlobal>(owner);
     F_PesquisaGlobal2 = TForm::Create<TF_PesquisaGlobal2>(owner);

@@ -99,6 +99,23 @@ TEST(DialogSeam, ScriptedAnswersAreReturnedAndRecorded) {
     EXPECT_TRUE(ui.AllUsed());
 }
 
+// A box without a caption of its own says which product speaks, not the program's file name.
+TEST(DialogSeam, BoxesWithoutACaptionOfTheirOwnCarryTheApplicationsTitle) {
+    ScriptedUi ui;
+    for (int i = 0; i < 4; ++i) ui.Answer(mrOk);
+    Application->SetTitle(QStringLiteral("Produto"));
+    ShowMessage("sem permissão");
+    MessageDlg("personalizada", mtCustom, mbOK);
+    Application->MessageBox("sem título", "", MB_OK);
+    MessageDlg("aviso", mtWarning, mbOK);
+    Application->SetTitle({});
+    ASSERT_EQ(ui.Shown().size(), 4u);
+    EXPECT_EQ(ui.Shown()[0].Caption, "Produto");
+    EXPECT_EQ(ui.Shown()[1].Caption, "Produto");
+    EXPECT_EQ(ui.Shown()[2].Caption, "Produto");
+    EXPECT_EQ(ui.Shown()[3].Caption, "Aviso") << "a box of a kind keeps the kind's caption";
+}
+
 TEST(DialogSeam, UnscriptedBoxAndModalEndTheOperationInsteadOfBlocking) {
     TDialogScript script;  // records without failing this test
     EXPECT_THROW(MessageDlg("sem resposta", mtWarning, mbOK), EAbort);

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 
 #include "platform/sys/Exceptions.h"
+#include "platform/ui/TApplication.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QString KindCaption(TMsgDlgType kind) {
     case mtConfirmation: return QStringLiteral("Confirmação");
     case mtCustom: break;
     }
-    return QCoreApplication::applicationName();
+    return Application->Title();
 }
 
 QString KindName(TMsgDlgType kind) {
@@ -72,7 +73,7 @@ int RealBox(const TShownMessage& box) {
 }  // namespace
 
 int ShowMessageBox(const QString& Text, const QString& Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-    TShownMessage box{Text, Caption, DlgType, Buttons, mrNone};
+    TShownMessage box{Text, Caption.isEmpty() ? Application->Title() : Caption, DlgType, Buttons, mrNone};
     if (currentScript) return currentScript->ShowBox(box);
     if (NobodyToAnswer()) {
         qFatal("message box with nobody to answer it (no TDialogScript): %s", qPrintable(Text));
@@ -85,7 +86,7 @@ int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
 }
 
 void ShowMessage(const QString& Msg) {
-    ShowMessageBox(Msg, QCoreApplication::applicationName(), mtCustom, mbOK);
+    ShowMessageBox(Msg, Application->Title(), mtCustom, mbOK);
 }
 
 namespace {

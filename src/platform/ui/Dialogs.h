@@ -44,11 +44,12 @@ enum : unsigned {
     mbYesNo = mbYes | mbNo, mbYesNoCancel = mbYes | mbNo | mbCancel, mbOKCancel = mbOK | mbCancel
 };
 
-// A box with the kind's caption ("Informação", "Aviso", "Erro", "Confirmação"); returns mr*.
+// A box with the kind's caption ("Informação", "Aviso", "Erro", "Confirmação"; a custom box the
+// application's title); returns mr*.
 int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
-// A box with an explicit caption; returns mr*.
+// A box with an explicit caption (empty: the application's title); returns mr*.
 int ShowMessageBox(const QString& Text, const QString& Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
-// Information box with only OK.
+// Box with only OK, captioned with the application's title.
 void ShowMessage(const QString& Msg);
 // Runs a window modally through the seam; returns its result.
 int RunModal(QDialog& Window);

@@ -73,6 +73,8 @@ void TApplication::ProcessMessages() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QString TApplication::Title() const { return title_.isEmpty() ? QCoreApplication::applicationName() : title_; }
+
 int TApplication::MessageBox(const QString& Text, const QString& Caption, int Flags) {
     TMsgDlgButtons buttons = mbOK;
     switch (Flags & 0x0F) {

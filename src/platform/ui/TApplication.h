@@ -37,6 +37,13 @@ public:
     void ProcessMessages();
     // Win32-style box: Flags combine MB_* buttons and icon; returns IDOK, IDYES, ...
     int MessageBox(const QString& Text, const QString& Caption, int Flags);
+    // The product's title, the caption of boxes without one of their own; the program's name
+    // until set.
+    QString Title() const;
+    void SetTitle(const QString& Title) { title_ = Title; }
+
+private:
+    QString title_;
 };
 
 extern TApplication* Application;
