@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/TForm.h"
@@ -114,6 +115,35 @@ TEST(DialogSeam, BoxesWithoutACaptionOfTheirOwnCarryTheApplicationsTitle) {
     EXPECT_EQ(ui.Shown()[1].Caption, "Produto");
     EXPECT_EQ(ui.Shown()[2].Caption, "Produto");
     EXPECT_EQ(ui.Shown()[3].Caption, "Aviso") << "a box of a kind keeps the kind's caption";
+}
+
+// A narrow box breaks a long sentence between words, never inside a date format.
+TEST(DialogSeam, ABoxNeverBreaksADateFormatAtItsSlashes) {
+    const QString texto = QString::fromUtf8("Data inválida no período: 1503. Informe dia, mês e ano (dd/mm/aaaa).");
+    const auto linhas = [](const QString& Texto, qreal Largura) {
+        QTextLayout layout(Texto, QApplication::font());
+        QTextOption opcao;
+        opcao.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(opcao);
+        QStringList partes;
+        layout.beginLayout();
+        for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+            linha.setLineWidth(Largura);
+            partes << Texto.mid(linha.textStart(), linha.textLength());
+        }
+        layout.endLayout();
+        return partes;
+    };
+    // the width where the plain sentence breaks after "(dd/mm/"
+    const QFontMetricsF metricas(QApplication::font());
+    const qreal largura = metricas.horizontalAdvance(texto.left(texto.indexOf(QStringLiteral("aaaa")))) + 1;
+    ASSERT_TRUE(linhas(texto, largura).first().endsWith(QStringLiteral("(dd/mm/"))) << "the case shows no fault";
+    const QString caixa = BoxText(texto);
+    for (const QString& linha : linhas(caixa, largura)) {
+        EXPECT_FALSE(linha.contains(QStringLiteral("(dd")) && !linha.contains(QStringLiteral("aaaa)")))
+            << linha.toStdString();
+    }
+    EXPECT_EQ(caixa.toStdString().size(), texto.toStdString().size() + 2 * 3) << "only two joiners were added";
 }
 
 TEST(DialogSeam, UnscriptedBoxAndModalEndTheOperationInsteadOfBlocking) {

@@ -42,7 +42,7 @@ bool NobodyToAnswer() {
 int RealBox(const TShownMessage& box) {
     QMessageBox mb;
     mb.setWindowTitle(box.Caption);
-    mb.setText(box.Text);
+    mb.setText(BoxText(box.Text));
     switch (box.Kind) {
     case mtWarning: mb.setIcon(QMessageBox::Warning); break;
     case mtError: mb.setIcon(QMessageBox::Critical); break;
@@ -71,6 +71,19 @@ int RealBox(const TShownMessage& box) {
 }
 
 }  // namespace
+
+QString BoxText(const QString& Text) {
+    constexpr QChar kWordJoiner(0x2060);  // forbids a line break, shows nothing
+    QString joined;
+    joined.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        joined += Text[i];
+        if (Text[i] == QLatin1Char('/') && i > 0 && i + 1 < Text.size() && !Text[i - 1].isSpace() &&
+            !Text[i + 1].isSpace())
+            joined += kWordJoiner;
+    }
+    return joined;
+}
 
 int ShowMessageBox(const QString& Text, const QString& Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
     TShownMessage box{Text, Caption.isEmpty() ? Application->Title() : Caption, DlgType, Buttons, mrNone};

@@ -51,6 +51,9 @@ int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
 int ShowMessageBox(const QString& Text, const QString& Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 // Box with only OK, captioned with the application's title.
 void ShowMessage(const QString& Msg);
+// The text as a real box lays it out: a word joined by slashes, like a date format
+// (dd/mm/aaaa), is never broken at them.
+QString BoxText(const QString& Text);
 // Runs a window modally through the seam; returns its result.
 int RunModal(QDialog& Window);
 // Asks where to save a file, offering SuggestedName in the folder chosen last time (kept in the
