@@ -123,7 +123,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
             Qt::QueuedConnection);
     connect(cxGrid1->model(), &QAbstractItemModel::modelReset, this, [this] { AjustaAlturas(); }, Qt::QueuedConnection);
     cxGrid1Footer = new TRodapeGrade(this, QStringLiteral("cxGrid1Footer"), cxGrid1);
-    cxGrid1Footer->SetContagem(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Total:,0"));
+    cxGrid1Footer->SetContagem(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Total: ,0"));
     SetAlign(cxGrid1Footer, alBottom);
     SetAlign(cxGrid1, alClient);
 

@@ -77,7 +77,7 @@ TEST_F(AccountingInconsistency, AFailedClosingShowsTheViewerAndThenEmptiesTheTab
 
     EXPECT_EQ(script_.ModalCount(), 1) << "only the viewer is shown, never the error window";
     EXPECT_EQ(rowsShown, 1);
-    EXPECT_EQ(footer.toStdString(), "Total:1");
+    EXPECT_EQ(footer.toStdString(), "Total: 1");
     EXPECT_EQ(caption.toStdString(), "Inconsistências Contábeis");
     EXPECT_EQ(RecordedInconsistencies(), 0) << "the inconsistencies stayed after the viewer closed";
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
@@ -159,7 +159,7 @@ TEST_F(AccountingInconsistency, TheFooterCountsTheRowsWithThousandsGrouping) {
         int rows;
         const char* footer;
     };
-    const Case cases[] = {{0, "Total:0"}, {2, "Total:2"}, {1234, "Total:1.234"}};
+    const Case cases[] = {{0, "Total: 0"}, {2, "Total: 2"}, {1234, "Total: 1.234"}};
     for (const Case& c : cases) {
         Execute("delete from talix_fis.inconsistencia_contabilizacao");
         Execute("insert into talix_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
