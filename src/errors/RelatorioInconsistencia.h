@@ -48,7 +48,7 @@ public:
     // The pages printed by the last Print.
     int PageCount() const { return pageCount_; }
 
-    // The product label of the installation's settings (talix/fechamento-frete.conf, [Relatorio] Produto).
+    // The product label of the installation's settings (talix/fechamento-frete.ini, [Relatorio] Produto).
     static QString ProdutoConfigurado();
 
 private:

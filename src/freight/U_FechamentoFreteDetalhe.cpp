@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "freight/ReceiptLimits.h"
 #include "freight/ReceiptRecord.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
@@ -126,16 +127,16 @@ void Foca(std::initializer_list<QWidget*> Campos) {
     Abort();
 }
 
-// A value the business never holds, with the editor's fields where the user types it (per-km
-// panel, sector panel).
-struct ValorNaoNegativo {
+// A value of the record with the editor's fields where the user types it (per-km panel, sector
+// panel) and what the desk says of it.
+struct ValorDigitado {
     const char* Campo;
-    const char* Mensagem;
+    const char* Texto;
     TDBEdit* TF_FechamentoFreteDetalheItem::*NoKm;
     TDBEdit* TF_FechamentoFreteDetalheItem::*NoSetor;
 };
 using Editor = TF_FechamentoFreteDetalheItem;
-const ValorNaoNegativo kValoresNaoNegativos[] = {
+const ValorDigitado kValoresNaoNegativos[] = {
     {"KM_NEGOCIADO", "Atenção! O KM Negociado não pode ser negativo.", &Editor::EdtKM_NEGOCIADO, nullptr},
     {"KM_NEGOCIADO_TERRA", "Atenção! O KM Negociado Terra não pode ser negativo.", &Editor::EdtKM_NEGOCIADO_TERRA,
      nullptr},
@@ -146,6 +147,12 @@ const ValorNaoNegativo kValoresNaoNegativos[] = {
     {"VALOR_ADICIONAL_FRETE", "Atenção! O Valor Adicional não pode ser negativo.", &Editor::DBEdit7, &Editor::DBEdit11},
     {"VALOR_DESCONTO_FRETE", "Atenção! O Valor Desconto não pode ser negativo.", &Editor::DBEdit10, &Editor::DBEdit12},
 };
+// Adjustments that the clerk confirms beyond the installation's limit, by their names.
+const ValorDigitado kAjustes[] = {
+    {"VALOR_ADICIONAL_FRETE", "Valor Adicional", &Editor::DBEdit7, &Editor::DBEdit11},
+    {"VALOR_DESCONTO_FRETE", "Valor Desconto", &Editor::DBEdit10, &Editor::DBEdit12},
+};
+
 
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
     auto* text = new TDBText(Parent, Name);
@@ -611,9 +618,9 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
 }
 
 void TF_FechamentoFreteDetalhe::VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor) {
-    for (const ValorNaoNegativo& v : kValoresNaoNegativos) {
+    for (const ValorDigitado& v : kValoresNaoNegativos) {
         if (DataSet->FieldByName(v.Campo)->AsFloat() >= 0) continue;
-        Recusa(v.Mensagem, {editor ? editor->*v.NoKm : nullptr, editor && v.NoSetor ? editor->*v.NoSetor : nullptr});
+        Recusa(v.Texto, {editor ? editor->*v.NoKm : nullptr, editor && v.NoSetor ? editor->*v.NoSetor : nullptr});
     }
     if (DataSet->FieldByName("VALOR_FRETE")->AsFloat() < 0) {
         if (DataSet->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat() > 0) {
@@ -621,6 +628,28 @@ void TF_FechamentoFreteDetalhe::VerificaValores(TDataSet* DataSet, TF_Fechamento
                    {editor ? editor->DBEdit10 : nullptr, editor ? editor->DBEdit12 : nullptr});
         }
         Recusa("Atenção! O Valor Frete não pode ser negativo.", {editor ? editor->DBEdit3 : nullptr});
+    }
+    for (const char* campo : {"KM_NEGOCIADO", "KM_NEGOCIADO_TERRA"}) {
+        if (DataSet->FieldByName(campo)->AsFloat() <= receipt_limits::kKmPorViagem) continue;
+        const bool terra = std::string(campo) == "KM_NEGOCIADO_TERRA";
+        Recusa(receipt_limits::MensagemKm(campo).c_str(),
+               {editor ? (terra ? editor->EdtKM_NEGOCIADO_TERRA : editor->EdtKM_NEGOCIADO) : nullptr});
+    }
+    ConfirmaAcimaDoLimite(DataSet, editor);
+}
+
+void TF_FechamentoFreteDetalhe::ConfirmaAcimaDoLimite(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor) {
+    const double limite = receipt_limits::LimiteAdicionalDesconto();
+    for (const ValorDigitado& a : kAjustes) {
+        const TField* campo = DataSet->FieldByName(a.Campo);
+        // asked once for what was typed now; a value saved before was confirmed then
+        if (campo->AsFloat() <= limite || campo->AsVariant() == campo->OldValue()) continue;
+        const QString pergunta = QString::fromUtf8("Atenção! O %1 de %2 passa do limite de %3. Confirma o valor?")
+                                     .arg(QString::fromLatin1(a.Texto), Q(FormatFloat("###,##0.00", campo->AsFloat())),
+                                          Q(FormatFloat("###,##0.00", limite)));
+        if (MessageDlg(pergunta, mtConfirmation, mbYesNo) == mrYes) continue;
+        Foca({editor ? editor->*a.NoKm : nullptr, editor ? editor->*a.NoSetor : nullptr});
+        Abort();
     }
 }
 

@@ -88,8 +88,10 @@ private:
     bool VerificaPermissaoValorAdicional(const std::string& Usuario);
     bool VerificaPermissaoDesfazerFechamento(const std::string& Usuario);
     // Refuses what the business never holds: negative km, head, toll, additional value or
-    // discount, and a discount beyond the freight.
+    // discount, a discount beyond the freight, and a km beyond one truck trip.
     void VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
+    // Asks before an additional value or discount typed beyond the installation's limit is saved.
+    void ConfirmaAcimaDoLimite(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
 
     bool recebimentoAlteradoPorOutro_ = false;  // a save of the open editor met another desk's save
 };

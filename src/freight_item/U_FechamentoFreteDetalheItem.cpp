@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "freight/ReceiptLimits.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/KeyDownHook.h"
@@ -1060,8 +1061,17 @@ void TF_FechamentoFreteDetalheItem::VerificaPermissaoKm(const char* Nome, double
     }
 }
 
+void TF_FechamentoFreteDetalheItem::VerificaKmViagem(const char* Nome, double Anterior, QWidget* Campo) {
+    if (Valor(Nome) <= receipt_limits::kKmPorViagem) return;
+    MessageDlg(QString::fromStdString(receipt_limits::MensagemKm(Nome)), mtWarning, mbOK);
+    Escreve(Nome, Anterior);
+    Campo->setFocus(Qt::OtherFocusReason);
+    Abort();
+}
+
 void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOExit(QObject*) {
     VerificaPermissaoKm("km_negociado", VerificaKM_NEGOCIADO);
+    VerificaKmViagem("KM_NEGOCIADO", VerificaKM_NEGOCIADO, EdtKM_NEGOCIADO);
     if (Inalterado("km_negociado") && (Campo("km_negociado")->IsNull() || Valor("km_negociado") < 0)) return;
     Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
     // the band of the total distance prices both parts and the exit value
@@ -1070,6 +1080,7 @@ void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOExit(QObject*) {
 
 void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAExit(QObject*) {
     VerificaPermissaoKm("km_negociado_terra", VerificaKM_NEGOCIADO_TERRA);
+    VerificaKmViagem("KM_NEGOCIADO_TERRA", VerificaKM_NEGOCIADO_TERRA, EdtKM_NEGOCIADO_TERRA);
     if (Inalterado("km_negociado_terra") &&
         (Campo("km_negociado_terra")->IsNull() || Valor("km_negociado_terra") < 0)) {
         return;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "FreightSession.h"
 #include "errors/U_Erro.h"
+#include "freight/ReceiptLimits.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
@@ -530,6 +536,86 @@ TEST_F(SaveRules, TheServerStoresTheOpeningsZeroedKmOfACombinedCarrierWithATable
     });
     EXPECT_EQ(Stored(7006, "coalesce(km_negociado, 0) + coalesce(km_negociado_terra, 0)"), "0");
     EXPECT_EQ(Stored(7006, "justificativa_km_negociado is null"), "true");
+}
+
+// A km no truck drives in one trip is a slip of the keys: it is refused at its field with a message
+// of its own, instead of a price table said to be missing, and the km as it was comes back.
+TEST_F(SaveRules, AKmBeyondOneTruckTripIsRefusedAtItsField) {
+    OpenReceipt(7001, "CARLOS");  // allowed to change the km
+    Edit([&](TF_Editor& editor) {
+        const std::pair<const char*, const char*> kCampos[] = {
+            {"EdtKM_NEGOCIADO", "Atenção! O KM Negociado não pode passar de 5.000 km numa viagem."},
+            {"EdtKM_NEGOCIADO_TERRA", "Atenção! O KM Negociado Terra não pode passar de 5.000 km numa viagem."},
+        };
+        for (const auto& [control, message] : kCampos) {
+            SCOPED_TRACE(control);
+            auto* field = static_cast<TDBEdit*>(editor.findChild<QLineEdit*>(QString::fromLatin1(control)));
+            const double before = field->Field()->AsFloat();
+            const size_t shown = ui.Shown().size();
+            ui.Answer(mrOk);
+            Type(editor, control, "99999999");
+            ASSERT_EQ(ui.Shown().size(), shown + 1) << "only the km's own message";
+            EXPECT_EQ(ui.Last().Text.toStdString(), message);
+            EXPECT_EQ(ui.Last().Kind, mtWarning);
+            EXPECT_EQ(field->Field()->AsFloat(), before);
+            EXPECT_EQ(editor.focusWidget(), field);
+        }
+        editor.B_Grava->click();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(Stored(7001, "km_negociado::text || '+' || km_negociado_terra"), "120+15");
+}
+
+// An additional value beyond the installation's limit is saved only when the clerk confirms it;
+// declining keeps the editor open at the value.
+TEST_F(SaveRules, AnAdditionalValueBeyondTheLimitIsSavedOnlyWhenConfirmed) {
+    OpenReceipt(7001, "ANA");
+    Edit([&](TF_Editor& editor) {
+        Type(editor, "DBEdit7", "12000");
+        ui.Answer(mrNo);
+        editor.B_Grava->click();
+        EXPECT_EQ(ui.Last().Text.toStdString(),
+                  "Atenção! O Valor Adicional de 12.000,00 passa do limite de 5.000,00. Confirma o valor?");
+        EXPECT_EQ(ui.Last().Kind, mtConfirmation);
+        EXPECT_EQ(ui.Last().Buttons, mbYesNo);
+        EXPECT_TRUE(editor.isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(editor.focusWidget(), editor.DBEdit7);
+        ui.Answer(mrYes);
+        editor.B_Grava->click();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    EXPECT_TRUE(ui.AllUsed());
+    EXPECT_EQ(Stored(7001, "valor_adicional_frete"), "12000");
+}
+
+// The limit is the installation's setting; what cannot be read as a positive amount gives 5.000,00.
+TEST(ReceiptLimits, TheAdditionalValueLimitIsTheInstallationsSettingOr5000) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString original = QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"),
+                                                 QStringLiteral("fechamento-frete"))
+                                           .fileName())
+                                 .dir()
+                                 .absolutePath();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    const std::pair<const char*, double> kCases[] = {
+        {nullptr, 5000}, {"8000", 8000}, {"8.000,00", 8000}, {"\"2.500,50\"", 2500.5}, {"muito", 5000}, {"-1", 5000},
+    };
+    const QString path =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"), QStringLiteral("fechamento-frete"))
+            .fileName();
+    ASSERT_TRUE(path.startsWith(dir.path()));
+    for (const auto& [value, expected] : kCases) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (value) file.write(QByteArray("[Frete]\nLimiteAdicionalDesconto=") + value + "\n");
+        file.close();
+        EXPECT_EQ(receipt_limits::LimiteAdicionalDesconto(), expected) << (value ? value : "(none)");
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QFileInfo(original).absolutePath());
 }
 
 // The period of the list: a date typed partly or naming no day is refused at its field and the
