@@ -375,6 +375,7 @@ struct BadInputCase {
     Resposta resposta;
     const char* message;  // the text shown, or the expression stored
     const char* stored;   // Guardado: the stored value of message's expression
+    const char* notice = nullptr;  // Guardado: what the field says of the paste
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -403,7 +404,10 @@ const BadInputCase kBadInputs[] = {
      "Atenção! O Valor Desconto não pode ser maior que o valor do frete."},
     {"cte_longer_than_its_column", "DBEdit4", QString(30, QLatin1Char('7')), false, Resposta::Guardado, "ctrc",
      "77777777777777777777"},
-    {"series_longer_than_its_column", "DBEdit8", "ABCDEFG", true, Resposta::Guardado, "serie", "ABCDE"},
+    {"series_longer_than_its_column", "DBEdit8", "ABCDEFG", true, Resposta::Guardado, "serie", "ABCDE",
+     "O texto colado foi cortado: o campo guarda até 5 caracteres."},
+    {"cte_pasted_on_two_lines_beyond_its_column", "DBEdit4", "CT-0001234\r\n5678901234567890", true, Resposta::Guardado,
+     "ctrc", "CT-0001234 567890123", "O texto colado foi cortado: o campo guarda até 20 caracteres."},
     {"remark_pasted_with_line_breaks_and_control_characters", "DBEdit13",
      QString::fromUtf8("linha 1\r\nlinha 2\tfim\x07"), true, Resposta::Guardado, "observacao2", "linha 1 linha 2 fim"},
 };
@@ -426,6 +430,8 @@ TEST_P(BadInput, IsRefusedOrKeptAsTheColumnHoldsIt) {
                 janela.SpeedButton1->click();
             });
         }
+        const size_t shown = ui.Shown().size();
+        if (c.notice) ui.Answer(mrOk);
         if (c.pasted) {
             ShowActive(&editor);
             FocusOn(field);
@@ -462,6 +468,8 @@ TEST_P(BadInput, IsRefusedOrKeptAsTheColumnHoldsIt) {
             break;
         }
         case Resposta::Guardado:
+            ASSERT_EQ(ui.Shown().size(), shown + (c.notice ? 1 : 0)) << "a cut paste says so, a whole one nothing";
+            if (c.notice) EXPECT_EQ(ui.Last().Text.toStdString(), c.notice);
             EXPECT_EQ(field->text().toStdString(), c.stored) << "the field shows what will be stored";
             editor.B_Grava->click();
             EXPECT_FALSE(editor.isVisible());

@@ -1,10 +1,17 @@
 #include "platform/ui/DBControls.h"
 
 #include <algorithm>
+#include <memory>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 
 #include "platform/db/TField.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
 
 namespace {
@@ -155,6 +162,35 @@ void TDBEdit::UpdateRecord() {
     }
     refreshing_ = false;
     modified_ = false;
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* Event) {
+    if (Event->matches(QKeySequence::Paste) && !isReadOnly() && inputMask().isEmpty()) {
+        Event->accept();
+        Cola();
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+void TDBEdit::contextMenuEvent(QContextMenuEvent* Event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (QAction* colar = menu->findChild<QAction*>(QStringLiteral("edit-paste")); colar && inputMask().isEmpty()) {
+        colar->disconnect();
+        connect(colar, &QAction::triggered, this, [this] { Cola(); });
+    }
+    menu->exec(Event->globalPos());
+}
+
+void TDBEdit::Cola() {
+    const QString colado = UmaLinha(QGuiApplication::clipboard()->text());
+    const qsizetype cabe = std::max<qsizetype>(0, maxLength() - (text().size() - selectedText().size()));
+    insert(colado.left(cabe));
+    if (colado.size() <= cabe) return;
+    Guard(this, [this] {
+        MessageDlg(QString::fromUtf8("O texto colado foi cortado: o campo guarda até %1 caracteres.").arg(maxLength()),
+                   mtInformation, mbOK);
+    });
 }
 
 void TDBEdit::focusInEvent(QFocusEvent* Event) {

@@ -6,7 +6,8 @@
 //
 // A text field takes no more characters than its column holds, and a line break, tab or other
 // control character typed or pasted into it becomes a blank or is dropped: one line is what the
-// column keeps. A value the field cannot hold is refused when the focus leaves it.
+// column keeps; a paste cut at the column's size says so. A value the field cannot hold is
+// refused when the focus leaves it.
 //
 // TDBEdit's OnEnter and OnExit are replaceable handlers (a window may detach one and call it
 // itself). A failure of writing the text or of OnExit keeps the focus in the box (unless OnExit
@@ -79,6 +80,8 @@ protected:
     virtual QString TypedText() const { return text(); }
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
     TFieldDataLink link_;
     bool modified_ = false;
@@ -88,6 +91,8 @@ protected:
 
 private:
     void Refresh();
+    // Pastes the clipboard as one line, cut where the column ends, and says when it was cut.
+    void Cola();
 };
 
 // A date field with the mask "dd/mm/yyyy"; an empty mask makes the field null.
