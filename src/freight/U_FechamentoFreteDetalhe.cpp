@@ -69,7 +69,7 @@ const char* const kSqlVerificaFechamento[] = {
 const char* const kSqlFechamentoAtual[] = {
     "SELECT /*PRG# 6759*/ oc.data_fechamento_frete",
     "FROM talix_pec.ordem_compra_gado oc",
-    "WHERE oc.id_ordem_compra_gado = :ordem_compra",
+    "WHERE oc.id_ordem_compra_gado = CAST(:ordem_compra AS integer)",  // the key keeps its index
 };
 
 const char* const kSqlTabelaFrete[] = {
