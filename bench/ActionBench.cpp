@@ -32,6 +32,7 @@
 #include "freight/U_VerificaSenha.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/StatementObserver.h"
 #include "platform/db/TDatabase.h"
@@ -220,6 +221,7 @@ public:
         OpenHistory();
         WordSearch();
         CarrierStatement();
+        TickAllRows();
         details_->hide();
         list_.reset();
         F_FechamentoFrete = nullptr;
@@ -516,6 +518,23 @@ private:
         });
         printed.note = std::to_string(extrato->Relatorio->PageCount()) + " pages";
         QFile::remove(pdf);
+    }
+
+    // The report filter lookup in multi-select mode over many rows: its tick buttons walk every row.
+    void TickAllRows() {
+        TParametrosPesquisa& p = F_PesquisaGlobal5Report->parametrosPesquisa;
+        p.Sql = "select 0 as sel, r.id_recebimento_gado, r.placa_caminhao from talix_pec.recebimento_gado r "
+                "order by 2 limit 17000";
+        p.utilizaMultiplasSelecao = true;
+        p.ResultField = 1;
+        ui_.OnModal([this](QDialog&) {
+            TF_PesquisaGlobal5Report* d = F_PesquisaGlobal5Report;
+            const std::string rows = std::to_string(d->Query->RecordCount()) + " rows";
+            Measure("10a report lookup, Selecionar Todos", reps_, [d] { d->b_SelecionarTodos->Click(); }).note = rows;
+            Measure("10b report lookup, Inverter Seleção", reps_, [d] { d->b_InverterSelecao->Click(); }).note = rows;
+            d->B_Cancela->Click();
+        });
+        F_PesquisaGlobal5Report->Open();
     }
 
     // The host's view: dlopen, DBSync, modeless list shown, then LibExit and dlclose (untimed).

@@ -1,8 +1,5 @@
 #include "lookup/C_PesquisaBase.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "platform/sys/SysUtils.h"
 
 TF_PesquisaBase::TF_PesquisaBase(QWidget* Owner, const QString& Name, int Width, int Height,
@@ -11,6 +8,8 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* Owner, const QString& Name, int Width,
     setObjectName(Name);
     SetCaption("Pesquisa ");
     resize(Width, Height);
+    // Over the window that asked, not where the last lookup was.
+    SetPosition(poOwnerFormCenter);
 
     Panel_ToolBar = new TPanel(this, "Panel_ToolBar");
     Panel_ToolBar->SetColor(Qt::white);
@@ -51,11 +50,6 @@ void TF_PesquisaBase::AdicionaLocaliza(TToolButton*& ToolButton1, TSpeedButton*&
     B_Localiza->setEnabled(false);
     ToolBar1->Add(ToolButton1);
     ToolBar1->Add(B_Localiza);
-}
-
-void TF_PesquisaBase::CentralizaNaTela() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TF_PesquisaBase::B_OKClick(QObject*) { SetModalResult(mrOk); }
@@ -157,8 +151,9 @@ void TF_PesquisaColuna::OrdenaPelaColuna(TDBGrid* Grid, int Column) {
     if (!field) return;
     const std::string name = field->FieldName();
     TWaitCursor wait;
-    lookup::AplicaOrdem(Query->SQL(), name);
+    const bool descendente = lookup::AplicaOrdem(Query->SQL(), name);
     Query->Open();
+    Grid->SetSortIndicator(Column, descendente);
 }
 
 Variant TF_PesquisaColuna::MostraEResultado(int ResultField) {

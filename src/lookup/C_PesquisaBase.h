@@ -54,7 +54,6 @@ protected:
     }
     // The separator and "Localizar" button that follow OK and Cancela; disabled until a value is typed.
     void AdicionaLocaliza(TToolButton*& ToolButton1, TSpeedButton*& B_Localiza);
-    void CentralizaNaTela();
 };
 
 class TF_PesquisaColuna : public TF_PesquisaBase {

@@ -50,7 +50,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* Owner)
 }
 
 Variant TF_PesquisaGlobal::Open() {
-    CentralizaNaTela();
     struct CloseQuery {
         TQuery* query;
         ~CloseQuery() { query->Close(); }

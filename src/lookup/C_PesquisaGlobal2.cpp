@@ -49,6 +49,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* Owner)
 
 Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                  pgStyle Style) {
+    Word_Search->clear();  // a search of another field's values starts afresh
+    DBGrid1->SetSortIndicator(-1, false);
     Query->Close();
     lookup::EnvolveConsulta(Query->SQL(), SQL);
     Query->Open();
@@ -66,7 +68,6 @@ Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int De
         B_Pesquisa->hide();
         Pesquisar1->SetEnabled(false);
     }
-    CentralizaNaTela();
     return MostraEResultado(ResultField);
 }
 
@@ -93,5 +94,5 @@ void TF_PesquisaGlobal2::Pesquisar1Click(QObject* Sender) { B_PesquisaClick(Send
 
 void TF_PesquisaGlobal2::Localizar1Click(QObject* Sender) {
     B_PesquisaClick(Sender);
-    SetActiveControl(DBGrid1);
+    if (!Query->IsEmpty()) SetActiveControl(DBGrid1);  // nothing found: the user types again
 }

@@ -61,6 +61,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* Owner)
 
 Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                  pgStyle Style, const std::string& OrderField) {
+    Word_Search->clear();  // a search of another field's values starts afresh
+    DBGrid1->SetSortIndicator(-1, false);
     Query->Close();
     lookup::EnvolveConsulta(Query->SQL(), SQL);
     Query->Open();
@@ -133,5 +135,6 @@ void TF_PesquisaGlobal5::Pesquisar1Click(QObject* Sender) { B_LocalizaClick(Send
 
 void TF_PesquisaGlobal5::Localizar1Click(QObject* Sender) {
     B_LocalizaClick(Sender);
-    SetActiveControl(DBGrid1);
+    // Nothing found: the user types again where they typed, and Enter searches again.
+    if (!Query->IsEmpty()) SetActiveControl(DBGrid1);
 }

@@ -160,6 +160,8 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
         chkAtivos->setVisible(!p.EscondeCheckAtivoInativo);
         chkInativos->setVisible(!p.EscondeCheckAtivoInativo);
 
+        Word_Search->clear();  // a search of another field's values starts afresh
+        cxGrid1->SetSortIndicator(-1, false);
         campoAtivo_.clear();
         campoSel_.clear();
         colunasN_ = 0;
@@ -206,7 +208,6 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
         ComboBox1->setCurrentIndex(static_cast<int>(p.DefaultField.AsInteger()) - 1);
         ComboBox2->setCurrentIndex(static_cast<int>(p.DefaultOperator.AsInteger()) - 1);
         modoPesquisa_ = 1;
-        CentralizaNaTela();
 
         if (ShowModal() == mrOk) {
             lista = std::make_unique<TStringList>();
@@ -285,9 +286,10 @@ void TF_PesquisaGlobal5Report::Pesquisa(bool umRegistroFinaliza) {
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) { Pesquisa(true); }
 
-void TF_PesquisaGlobal5Report::chkAtivosClick(QObject* Sender) { B_LocalizaClick(Sender); }
+// Changing a filter lists again and never chooses a row, even when one is left.
+void TF_PesquisaGlobal5Report::chkAtivosClick(QObject*) { Pesquisa(false); }
 
-void TF_PesquisaGlobal5Report::chkInativosClick(QObject* Sender) { B_LocalizaClick(Sender); }
+void TF_PesquisaGlobal5Report::chkInativosClick(QObject*) { Pesquisa(false); }
 
 void TF_PesquisaGlobal5Report::Word_SearchChange(QObject*) { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
 
@@ -297,7 +299,7 @@ void TF_PesquisaGlobal5Report::Word_SearchKeyDown(QObject*, int& Key, Qt::Keyboa
 
 void TF_PesquisaGlobal5Report::Localizar1Click(QObject* Sender) {
     B_LocalizaClick(Sender);
-    SetActiveControl(cxGrid1);
+    if (!Query->IsEmpty()) SetActiveControl(cxGrid1);  // nothing found: the user types again
 }
 
 void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject* Sender) { B_LocalizaClick(Sender); }
@@ -335,6 +337,8 @@ void TF_PesquisaGlobal5Report::MarcaLinha(int Row) {
 
 void TF_PesquisaGlobal5Report::MarcaTodos(Marca marca) {
     if (Query->IsEmpty()) return;
+    // The grid redraws once, not at every row: thousands of rows tick at once.
+    const TControlsDisabled quieto(*Query);
     TBookmark atual = Query->GetBookmark();
     TField* sel = Query->FieldByName(campoSel_);
     Query->First();

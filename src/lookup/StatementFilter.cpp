@@ -223,12 +223,15 @@ void AplicaFiltro(TStringList& lines, const std::string& linhaFiltro) {
     lines.Insert(f + 1, linhaFiltro);
 }
 
-void AplicaOrdem(TStringList& lines, const std::string& coluna) {
+bool AplicaOrdem(TStringList& lines, const std::string& coluna) {
     const int g = LastLineWith(lines, kMarcadorOrderBy);
     if (g < 0) MissingMarkers();
+    const std::string ascendente = "ORDER BY " + QuoteIdentifier(coluna);
+    const bool descendente = g + 1 < lines.Count() && lines[g + 1] == ascendente;
     while (lines.Count() > g) lines.Delete(g);
     lines.Add(kMarcadorOrderBy);
-    lines.Add("ORDER BY " + QuoteIdentifier(coluna));
+    lines.Add(descendente ? ascendente + " DESC" : ascendente);
+    return descendente;
 }
 
 std::string PadraoPesquisa(const std::string& digitado, ModoPesquisa modo) {

@@ -66,8 +66,9 @@ void EnvolveConsultaReport(TStringList& lines, const std::string& sql);
 // Replaces the filter marker and any earlier filter line by the marker and the new filter line;
 // the ordering marker and what follows it stay.
 void AplicaFiltro(TStringList& lines, const std::string& linhaFiltro);
-// Replaces everything from the ordering marker on by the marker and an ascending ordering line.
-void AplicaOrdem(TStringList& lines, const std::string& coluna);
+// Replaces everything from the ordering marker on by the marker and an ordering line: ascending,
+// or descending when the statement was ordered ascending by the same column. True: descending.
+bool AplicaOrdem(TStringList& lines, const std::string& coluna);
 
 // The bound-parameter lookup's search pattern for its three matching modes.
 enum class ModoPesquisa { Conteudo, IniciadoPor, FinalizadoPor };

@@ -105,12 +105,16 @@ TEST(LookupStatement, SearchesAndTitleClicksRewriteOnlyTheirOwnLines) {
                                 "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"codigo\""}))
         << "a second search replaces the first filter";
 
-    AplicaOrdem(s, "nome");
+    EXPECT_FALSE(AplicaOrdem(s, "nome"));
     const auto afterClick = Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                                    "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"nome\""});
     EXPECT_EQ(s.Lines(), afterClick) << "a title click keeps the filter and replaces the initial ordering";
-    AplicaOrdem(s, "nome");
-    EXPECT_EQ(s.Lines(), afterClick) << "a second click on the same title gives the same ascending order";
+    EXPECT_TRUE(AplicaOrdem(s, "nome")) << "a second click on the same title reverses";
+    auto reversed = afterClick;
+    reversed.back() += " DESC";
+    EXPECT_EQ(s.Lines(), reversed);
+    EXPECT_FALSE(AplicaOrdem(s, "nome")) << "a third click comes back to ascending";
+    EXPECT_EQ(s.Lines(), afterClick);
 
     AplicaFiltro(s, "WHERE C");
     EXPECT_EQ(s.Lines(), Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",

@@ -135,7 +135,7 @@ TEST_F(PesquisaGlobal5, NumbersAreSearchedAsTheUserSeesThem) {
     EXPECT_EQ(got, Variant(5));
 }
 
-TEST_F(PesquisaGlobal5, ATitleClickAfterASearchKeepsTheFilterAndOrdersAscending) {
+TEST_F(PesquisaGlobal5, ATitleClickAfterASearchKeepsTheFilterAndASecondClickReverses) {
     std::vector<std::string> lines, again;
     std::vector<std::string> cidades;
     OpenPessoas([&] {
@@ -152,7 +152,8 @@ TEST_F(PesquisaGlobal5, ATitleClickAfterASearchKeepsTheFilterAndOrdersAscending)
     EXPECT_EQ(lines, (std::vector<std::string>{"SELECT * FROM (", kPessoas, ") T", "/* Clausula WHERE */",
                                                "WHERE Upper(CAST(\"nome\" AS text)) LIKE :ValorPesquisa ",
                                                "/* Clausula ORDER BY */", "ORDER BY \"cidade\""}));
-    EXPECT_EQ(again, lines) << "a second click gives the same order";
+    lines.back() += " DESC";
+    EXPECT_EQ(again, lines) << "a second click reverses the order";
     EXPECT_EQ(cidades, (std::vector<std::string>{"BAURU", "LINS", "LINS"}));
 }
 

@@ -117,6 +117,7 @@ public:
     std::string StringAt(int row, int field) const;  // text as the field's AsString
     void SetFieldValue(TField* field, const Variant& value);
     bool BlobModified(int field) const;
+    void FieldLayoutChanged() { Notify(&TDataSet::layoutChanged); }
     void SetBlobModified(int field, bool value);
 
 signals:
@@ -128,6 +129,7 @@ signals:
     void recordChanged();             // the current record changed as a whole (cancel, post)
     void rowsChanged();               // rows inserted, removed or reloaded
     void rowChanged(int row);         // one row's values changed (from 0)
+    void layoutChanged();             // how a field shows its values changed (a display format)
 
 protected:
     // The subclass runs its statement and hands over the result; called by Open.
@@ -188,4 +190,16 @@ private:
     TDatabase* attached_ = nullptr;
     friend class TDatabase;
     void DetachFromDatabase();
+};
+
+// Keeps a dataset's controls still while a loop walks its rows; they refresh once at the end.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet& DataSet) : dataSet_(DataSet) { dataSet_.DisableControls(); }
+    ~TControlsDisabled() { dataSet_.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TDataSet& dataSet_;
 };

@@ -134,9 +134,13 @@ void TForm::reject() { Guard(this, [&] { Close(); }); }
 void TForm::showEvent(QShowEvent* Event) {
     // Placed before the window is mapped; a window owned by the hidden application window would
     // otherwise be centred over that window's phantom area in the screen's corner.
-    if (!Event->spontaneous() && position_ == poScreenCenter) {
+    if (!Event->spontaneous() && position_ != poDesigned) {
+        const QWidget* dono = position_ == poOwnerFormCenter ? QApplication::activeWindow() : nullptr;
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen) move(screen->availableGeometry().center() - rect().center());
+        if (dono && dono != this && dono->isVisible())
+            move(dono->frameGeometry().center() - rect().center());
+        else if (screen)
+            move(screen->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(Event);
     if (!Event->spontaneous()) Guard(this, [&] {

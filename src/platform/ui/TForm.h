@@ -23,8 +23,9 @@
 #include "platform/ui/TApplication.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
-// Where a window shows: where it was put (or where the window system puts it), or centred on its screen.
-enum TPosition { poDesigned, poScreenCenter };
+// Where a window shows: where it was put (or where the window system puts it), centred on its
+// screen, or centred on the window that was active when it opened (its screen without one).
+enum TPosition { poDesigned, poScreenCenter, poOwnerFormCenter };
 
 class QKeyEvent;
 
@@ -47,7 +48,7 @@ public:
     QString Name() const { return objectName(); }
 
     TPosition Position() const { return position_; }
-    // poScreenCenter centres the window on its screen each time it is shown.
+    // poScreenCenter and poOwnerFormCenter place the window each time it is shown.
     void SetPosition(TPosition Position) { position_ = Position; }
 
     bool KeyPreview() const { return keyPreview_; }
