@@ -6,7 +6,7 @@ TALIX_PACKAGES=(
     qt6-base-dev
     libpq-dev postgresql-15 sqitch libdbd-pg-perl
     libgtest-dev libgmock-dev libbenchmark-dev
-    poppler-utils locales
+    poppler-utils locales qt6-translations-l10n
     dpkg-dev file
 )
 

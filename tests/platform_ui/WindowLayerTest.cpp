@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTest>
 #include <QScreen>
 #include <QPlainTextEdit>
 #include <QTextLayout>
@@ -320,4 +321,63 @@ TEST(WindowPlacement, ACentredWindowShowsInTheMiddleOfItsScreenAndADesignedOneWh
             EXPECT_EQ(form.pos(), QPoint(10, 10)) << c.name << ": a designed window was moved";
         }
     }
+}
+
+// A lookup opened from a window shows over that window, wherever the window stands.
+TEST(WindowPlacement, AnOwnerCentredWindowShowsOverTheActiveWindow) {
+    ScriptedUi ui;
+    QWidget owner;
+    owner.setGeometry(40, 60, 500, 300);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ProbeForm form(nullptr);
+    form.SetPosition(poOwnerFormCenter);
+    QPoint centre;
+    ui.OnModal([&](QDialog& w) {
+        centre = w.mapToGlobal(w.rect().center());
+        w.done(mrOk);
+    });
+    form.ShowModal();
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 8);
+}
+
+// A disabled tool bar button must not read as one that can be clicked.
+TEST(ControlOperations, ADisabledSpeedButtonIsDrawnGreyed) {
+    ProbeForm form(nullptr);
+    form.Button->resize(65, 26);
+    const QImage enabled = form.Button->grab().toImage();
+    form.Button->setEnabled(false);
+    const QImage disabled = form.Button->grab().toImage();
+    EXPECT_NE(enabled, disabled) << "the disabled caption is drawn in the same navy";
+    EXPECT_NE(form.Button->palette().color(QPalette::Disabled, QPalette::ButtonText), clNavy);
+}
+
+// Alt+S pressed twice (Sair, then the box's key) must not answer "Sim" to "Deseja gravar?"; Qt's
+// own texts and the box's buttons follow the active language.
+TEST(LanguageTables, TheQuestionsButtonsHaveKeysOfTheirOwnAndFollowTheLanguage) {
+    TsiLangDispatcher dispatcher;
+    TsiLangDispatcher* const main = siLangDispatcher_Main;
+    siLangDispatcher_Main = &dispatcher;
+    struct Case {
+        int language;
+        const char* sair;
+        const char* sim;
+        const char* qtCancel;
+    };
+    const Case cases[] = {
+        {1, "&Sair", "Si&m", "Cancelar"},
+        {2, "&Salir", "S&í", "Cancelar"},
+        {3, "E&xit", "&Yes", "Cancel"},
+    };
+    for (const Case& c : cases) {
+        dispatcher.SetActiveLanguage(c.language);
+        EXPECT_EQ(MessageButtonCaption(mbYes), QString::fromUtf8(c.sim));
+        for (unsigned button : {mbYes, mbNo, mbCancel})
+            EXPECT_NE(QKeySequence::mnemonic(MessageButtonCaption(button)), QKeySequence::mnemonic(c.sair))
+                << c.language << ": " << MessageButtonCaption(button).toStdString();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.qtCancel))
+            << "language " << c.language;
+    }
+    siLangDispatcher_Main = main;
 }

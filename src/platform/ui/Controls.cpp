@@ -216,8 +216,10 @@ TSpeedButton::TSpeedButton(QWidget* Parent, const QString& Name, const QString& 
     QFont f = font();
     f.setBold(true);
     setFont(f);
+    // Navy while it can be clicked; a disabled button keeps the style's greyed text.
     QPalette p = palette();
-    p.setColor(QPalette::ButtonText, clNavy);
+    p.setColor(QPalette::Active, QPalette::ButtonText, clNavy);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, clNavy);
     setPalette(p);
     setText(Caption);
     setToolTip(Hint);
@@ -232,6 +234,11 @@ std::vector<TPopupMenu*>& AllMenus() {
     return menus;
 }
 }  // namespace
+
+void RefreshMenuShortcutTexts() {
+    for (TPopupMenu* m : AllMenus())
+        for (TMenuItem* item : m->Items()) item->ShowText();
+}
 
 TPopupMenu::TPopupMenu(QWidget* Owner, const QString& Name) : QMenu(Owner) {
     setObjectName(Name);

@@ -123,6 +123,9 @@ public:
 
 class TMenuItem;
 
+// Writes again the key names shown beside every menu item, after Qt's language changed.
+void RefreshMenuShortcutTexts();
+
 // A context menu. Attached to a carrier (a window or a control), it pops up there and its
 // items' shortcuts work while the focus is inside the carrier. Several menus on one carrier pop
 // up as one; a supplementary menu (a control's own facility) adds its items after the carrier's
@@ -168,9 +171,9 @@ public:
     void SetEnabled(bool On) { setEnabled(On); }
     // Runs the click handlers whatever the item's state.
     void Click();
+    void ShowText();
 
 private:
-    void ShowText();
     TPopupMenu* menu_;
     QString caption_;
     QKeySequence shortCut_;

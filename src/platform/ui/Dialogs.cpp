@@ -14,6 +14,7 @@
 
 #include "platform/sys/Exceptions.h"
 #include "platform/ui/TApplication.h"
+#include "platform/ui/TsiLang.h"
 
 namespace {
 
@@ -50,16 +51,16 @@ int RealBox(const TShownMessage& box) {
     case mtConfirmation: mb.setIcon(QMessageBox::Question); break;
     case mtCustom: break;
     }
-    struct ButtonDef { unsigned bit; const char* caption; int result; QMessageBox::ButtonRole role; };
+    struct ButtonDef { unsigned bit; int result; QMessageBox::ButtonRole role; };
     const ButtonDef defs[] = {
-        {mbYes, "&Sim", mrYes, QMessageBox::YesRole},     {mbNo, "&Não", mrNo, QMessageBox::NoRole},
-        {mbOK, "OK", mrOk, QMessageBox::AcceptRole},      {mbCancel, "Cancelar", mrCancel, QMessageBox::RejectRole},
-        {mbAbort, "&Abortar", mrAbort, QMessageBox::RejectRole}, {mbRetry, "&Repetir", mrRetry, QMessageBox::AcceptRole},
-        {mbIgnore, "&Ignorar", mrIgnore, QMessageBox::AcceptRole}, {mbAll, "&Todos", mrAll, QMessageBox::AcceptRole},
+        {mbYes, mrYes, QMessageBox::YesRole},         {mbNo, mrNo, QMessageBox::NoRole},
+        {mbOK, mrOk, QMessageBox::AcceptRole},        {mbCancel, mrCancel, QMessageBox::RejectRole},
+        {mbAbort, mrAbort, QMessageBox::RejectRole},  {mbRetry, mrRetry, QMessageBox::AcceptRole},
+        {mbIgnore, mrIgnore, QMessageBox::AcceptRole}, {mbAll, mrAll, QMessageBox::AcceptRole},
     };
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const auto& d : defs) {
-        if (box.Buttons & d.bit) made.emplace_back(mb.addButton(QString::fromUtf8(d.caption), d.role), d.result);
+        if (box.Buttons & d.bit) made.emplace_back(mb.addButton(MessageButtonCaption(d.bit), d.role), d.result);
     }
     if (made.empty()) made.emplace_back(mb.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mrOk);
     mb.setDefaultButton(qobject_cast<QPushButton*>(made.front().first));
@@ -83,6 +84,25 @@ QString BoxText(const QString& Text) {
             joined += kWordJoiner;
     }
     return joined;
+}
+
+QString MessageButtonCaption(unsigned Button) {
+    // Portuguese, Spanish, English.
+    struct Captions { unsigned bit; const char* text[3]; };
+    static const Captions kCaptions[] = {
+        {mbYes, {"Si&m", "S&í", "&Yes"}},
+        {mbNo, {"&Não", "&No", "&No"}},
+        {mbOK, {"OK", "OK", "OK"}},
+        {mbCancel, {"Cancelar", "Cancelar", "Cancel"}},
+        {mbAbort, {"&Abortar", "&Anular", "&Abort"}},
+        {mbRetry, {"&Repetir", "&Reintentar", "&Retry"}},
+        {mbIgnore, {"&Ignorar", "&Ignorar", "&Ignore"}},
+        {mbAll, {"&Todos", "&Todos", "&All"}},
+    };
+    const int language = siLangDispatcher_Main ? siLangDispatcher_Main->ActiveLanguage() : 1;
+    for (const Captions& c : kCaptions)
+        if (c.bit == Button) return QString::fromUtf8(c.text[language - 1]);
+    return {};
 }
 
 int ShowMessageBox(const QString& Text, const QString& Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {

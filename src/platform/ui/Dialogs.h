@@ -44,6 +44,11 @@ enum : unsigned {
     mbYesNo = mbYes | mbNo, mbYesNoCancel = mbYes | mbNo | mbCancel, mbOKCancel = mbOK | mbCancel
 };
 
+// A message box button's caption in the active language. Its accelerator is a letter that no
+// window's tool bar uses ("Si&m", not "&Sim" beside "&Sair"), so a key pressed twice never
+// answers the question it raised.
+QString MessageButtonCaption(unsigned Button);
+
 // A box with the kind's caption ("Informação", "Aviso", "Erro", "Confirmação"; a custom box the
 // application's title); returns mr*.
 int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);

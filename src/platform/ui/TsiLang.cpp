@@ -1,5 +1,8 @@
 #include "platform/ui/TsiLang.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include "platform/ui/Controls.h"
@@ -8,7 +11,26 @@ TsiLangDispatcher* siLangDispatcher_Main = nullptr;
 
 TsiLangDispatcher::TsiLangDispatcher(QObject* Owner) : QObject(Owner) {}
 
-TsiLangDispatcher::~TsiLangDispatcher() = default;
+TsiLangDispatcher::~TsiLangDispatcher() {
+    if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
+}
+
+void TsiLangDispatcher::TranslateQt() {
+    if (qtTranslator_) {
+        QCoreApplication::removeTranslator(qtTranslator_.get());
+        qtTranslator_.reset();
+    }
+    const char* const files[] = {"qtbase_pt_BR", "qtbase_es"};
+    if (active_ <= 2 && QCoreApplication::instance()) {
+        auto translator = std::make_unique<QTranslator>();
+        // Without the translation package Qt stays in English: nothing else depends on it.
+        if (translator->load(QString::fromLatin1(files[active_ - 1]), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator.get());
+            qtTranslator_ = std::move(translator);
+        }
+    }
+    RefreshMenuShortcutTexts();  // the key names are Qt's texts too
+}
 
 QString TsiLangDispatcher::LangName(int Language) const {
     switch (Language) {
@@ -21,6 +43,7 @@ QString TsiLangDispatcher::LangName(int Language) const {
 void TsiLangDispatcher::SetActiveLanguage(int Language) {
     if (Language < 1 || Language > LangCount) Language = 1;
     active_ = Language;
+    TranslateQt();
     for (auto& table : linked_) {
         if (table) table->SetActiveLanguage(active_);
     }

@@ -13,8 +13,10 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
+class QTranslator;
 class TsiLang;
 
 class TsiLangDispatcher : public QObject {
@@ -26,7 +28,8 @@ public:
     static constexpr int LangCount = 3;
     QString LangName(int Language) const;  // "Portuguese", "Spanish", "English"
     int ActiveLanguage() const { return active_; }
-    // Languages outside 1..3 fall back to Portuguese.
+    // Languages outside 1..3 fall back to Portuguese. Qt's own texts (standard dialogs, key
+    // names in menus) follow: its Portuguese or Spanish translation is installed, none for English.
     void SetActiveLanguage(int Language);
 
     void Link(TsiLang* Table);
@@ -36,8 +39,11 @@ signals:
     void languageChanged(int Language);
 
 private:
+    void TranslateQt();
+
     int active_ = 1;
     std::vector<QPointer<TsiLang>> linked_;
+    std::unique_ptr<QTranslator> qtTranslator_;  // installed while this dispatcher lives
 };
 
 // The library's dispatcher, held by the session data module; none until it is created.
