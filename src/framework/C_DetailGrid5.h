@@ -99,8 +99,9 @@ protected:
     // The control designed as the window's first active control; derived windows set it
     // before FormCreate runs.
     QWidget* DesignActiveControl = nullptr;
+    // Reads the login's insert, update and delete restrictions into NO_Insert, NO_Update, NO_Delete.
+    void LeRestricoes();
 
 private:
-    void LeRestricoes();
     void DevolveObjetosSalvos();
 };

@@ -55,24 +55,27 @@ TF_Global_Form5::TF_Global_Form5(QWidget* Owner) : TForm(Owner) {
     ToolBar1->Add(Panel_Separator_1);
 }
 
-void ReescreveOrdenacao(TStringList& SQL, const std::string& FieldName) {
+bool ReescreveOrdenacao(TStringList& SQL, const std::string& FieldName) {
     // A marker on the very first line counts as absent.
     int p = 0;
     for (int i = 0; i < SQL.Count(); ++i) {
         if (SQL[i].find(kMarcadorOrderBy) != std::string::npos) p = i;
     }
+    std::string quoted;
+    for (char c : FieldName) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    const std::string ascending = "ORDER BY \"" + quoted + "\"";
+    const bool descending = p > 0 && p + 1 < SQL.Count() && SQL[p + 1] == ascending;
     if (p > 0) {
         while (SQL.Count() > p) SQL.Delete(SQL.Count() - 1);
     } else {
         SQL.Add(kMarcadorWhere);
     }
     SQL.Add(kMarcadorOrderBy);
-    std::string quoted;
-    for (char c : FieldName) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-    }
-    SQL.Add("ORDER BY \"" + quoted + "\"");
+    SQL.Add(descending ? ascending + " DESC" : ascending);
+    return descending;
 }
 
 void OrdenaGridPorTitulo(TDBGrid* Grid, int Column) {
@@ -86,6 +89,7 @@ void OrdenaGridPorTitulo(TDBGrid* Grid, int Column) {
                                   ? Grid->Columns()[size_t(Column)].FieldName.toStdString()
                                   : std::string();
     if (field.empty()) return;
-    ReescreveOrdenacao(query->SQL(), field);
+    const bool descending = ReescreveOrdenacao(query->SQL(), field);
     query->Open();
+    Grid->SetSortIndicator(Column, descending);
 }

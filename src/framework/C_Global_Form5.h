@@ -36,8 +36,9 @@ void SetDesktopFont(QWidget* Window);
 
 // The ordering lines of a title click: everything from the last ordering marker on is
 // replaced (a first click adds the filter marker), then the marker and "ORDER BY" the field
-// in double quotes.
-void ReescreveOrdenacao(TStringList& SQL, const std::string& FieldName);
+// in double quotes, descending when the lines were ordered ascending by the same field (the
+// result says so).
+bool ReescreveOrdenacao(TStringList& SQL, const std::string& FieldName);
 
 // Orders the rows of Grid's query by the field of Column and opens the query again.
 void OrdenaGridPorTitulo(TDBGrid* Grid, int Column);

@@ -131,6 +131,15 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
         linha->addWidget(w);
     linha->addStretch();
     SetAlign(filtro, alTop);
+    // Narrower than its filter strip the window would draw the controls over each other.
+    setMinimumSize(filtro->minimumSizeHint().width(), 300);
+
+    LabelAviso = new TLabel(this, QStringLiteral("LabelAviso"));
+    LabelAviso->setContentsMargins(8, 4, 8, 4);
+    LabelAviso->setStyleSheet(QStringLiteral("font-weight: bold"));
+    LabelAviso->setFixedHeight(LabelAviso->sizeHint().height() + 8);
+    LabelAviso->hide();
+    SetAlign(LabelAviso, alBottom);
 
     DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS_OrdemCompra);
@@ -197,17 +206,16 @@ void TF_FechamentoFrete::B_LocalizaClick(QObject* Sender) {
     TF_Consult_Form5::B_LocalizaClick(Sender);
     VerificaPeriodo();
     Q_Ordem_Compra->Close();
-    if (Q_Empresa->IsEmpty()) {  // the user may see no company at all
+    const QString aviso = FiltroSemResultado();
+    LabelAviso->setText(aviso);
+    LabelAviso->setVisible(!aviso.isEmpty());
+    if (Q_Empresa->IsEmpty() || !aviso.isEmpty()) {  // the user may see no company at all
         b_detalhe->setEnabled(false);
         return;
     }
     Q_Ordem_Compra->ParamByName("empresa").SetAsFloat(Q_Empresa->FieldByName("codigo_empresa")->AsFloat());
-    for (auto [param, edit] : {std::pair{"data_inicial", AdrockDateTimeEdit1}, std::pair{"data_final", AdrockDateTimeEdit2}}) {
-        if (edit->IsEmpty())
-            Q_Ordem_Compra->ParamByName(param).Clear();  // an empty period lists nothing
-        else
-            Q_Ordem_Compra->ParamByName(param).SetAsDateTime(edit->Date());
-    }
+    Q_Ordem_Compra->ParamByName("data_inicial").SetAsDateTime(AdrockDateTimeEdit1->Date());
+    Q_Ordem_Compra->ParamByName("data_final").SetAsDateTime(AdrockDateTimeEdit2->Date());
     Q_Ordem_Compra->ParamByName("situacao").SetAsString(Situacao());
     Q_Ordem_Compra->Open();
 }
@@ -223,6 +231,16 @@ void TF_FechamentoFrete::VerificaPeriodo() {
         campo->setFocus(Qt::OtherFocusReason);
         Abort();
     }
+}
+
+QString TF_FechamentoFrete::FiltroSemResultado() const {
+    if (AdrockDateTimeEdit1->IsEmpty() || AdrockDateTimeEdit2->IsEmpty())
+        return QString::fromUtf8("Informe as duas datas do período para listar as ordens.");
+    if (AdrockDateTimeEdit1->Date() > AdrockDateTimeEdit2->Date())
+        return QString::fromUtf8("O período está invertido: a data inicial é posterior à data final.");
+    if (!CheckBox1->Checked() && !CheckBox3->Checked())
+        return QString::fromUtf8("Marque \"Pendentes\", \"Fechados\" ou os dois para listar as ordens.");
+    return {};
 }
 
 void TF_FechamentoFrete::CheckBox1Click(QObject*) { B_Localiza->Click(); }

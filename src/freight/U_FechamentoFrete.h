@@ -34,6 +34,7 @@ public:
     TCheckBox* CheckBox1;                  // "Pendentes"
     TCheckBox* CheckBox3;                  // "Fechados"
     TDBGrid* DBGrid1;
+    TLabel* LabelAviso;                    // why the filter lists nothing; hidden otherwise
     TQuery* Q_Empresa;
     TDataSource* DS_Empresa;
     TQuery* Q_Ordem_Compra;                // the current purchase order of every later window
@@ -59,6 +60,8 @@ private:
     void SincronizaEmpresa();
     // Refuses a period date that is typed partly or names no day, at its field.
     void VerificaPeriodo();
+    // Why the filter cannot list any order (empty or reversed period, no state box); empty if it can.
+    QString FiltroSemResultado() const;
 
     TF_FechamentoFreteDetalhe* detalhe_ = nullptr;  // created and released with this list
     // Pendentes only "P", Fechados only "F", both "A", neither "N" (lists nothing).

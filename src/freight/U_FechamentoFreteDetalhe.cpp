@@ -109,6 +109,8 @@ bool PodeFocar(const QWidget* Control) {
 
 // Space beside the caption of the tool bar's right-hand button: the button's own margins and a gap.
 constexpr int kMargemLegenda = 32;
+// The receipts grid's columns at their given widths, the row indicator, frames and the edit button.
+constexpr int kLarguraColunas = 1340;
 
 // Gives the focus to the first of the fields that can take it.
 void Foca(std::initializer_list<QWidget*> Campos) {
@@ -168,6 +170,10 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     setObjectName(QStringLiteral("F_FechamentoFreteDetalhe"));
     SetCaption(QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima Detalhes"));
     resize(904, 489);
+    // As wide as the screen allows up to what the receipts' columns take (a 1366-pixel desk
+    // shows every column to the freight value).
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        resize(std::clamp(tela->availableGeometry().width() - 26, 904, kLarguraColunas), 489);
 
     SpeedButton1 = new TSpeedButton(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("&Fechar Frete"),
                                     QStringLiteral("Fechar Frete"));
@@ -265,6 +271,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid2->AddColumn(QStringLiteral("km_recebimento"), QStringLiteral("Km Recebimento"), 90, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("km_negociado_total"), QStringLiteral("Km Negociado"), 84, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("valor_frete"), QStringLiteral("Valor Frete"), 108, Qt::AlignRight);
+    // Scrolled right to the km and the freight value, the row still says which receipt it is.
+    DBGrid2->SetFirstColumnFrozen(true);
     PopupMenu2->AttachTo(DBGrid2);
     Historico1 = PopupMenu2->Add(QStringLiteral("Historico1"), QString::fromUtf8("&Histórico"),
                                  QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -322,9 +330,12 @@ void TF_FechamentoFreteDetalhe::FormShow(QObject* Sender) {
     Q_Ultima_Compra->ParamByName("id_entidade").SetAsFloat(ordem->FieldByName("id_entidade_proprietario")->AsFloat());
     Q_Ultima_Compra->ParamByName("data").SetAsDateTime(ordem->FieldByName("data_abate")->AsDateTime());
     Q_Ultima_Compra->Open();
+    LeRestricoes();  // a user who may not update neither closes nor reopens
     Q_Recebimento->Close();
     Q_Recebimento->ParamByName("id_ordem_compra_gado").SetAsFloat(ordem->FieldByName("ordem_compra")->AsFloat());
     Q_Recebimento->Open();
+    // Down and Enter work at once on the receipts.
+    SetActiveControl(DBGrid2);
 }
 
 void TF_FechamentoFreteDetalhe::Q_Ultima_CompraAfterOpen(TDataSet* DataSet) {
@@ -343,7 +354,7 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoAfterOpen(TDataSet* DataSet) {
     }
     const bool temRecebimento = !DataSet->IsEmpty();
     b_altera->setEnabled(temRecebimento);
-    SpeedButton1->setEnabled(temRecebimento);
+    SpeedButton1->setEnabled(temRecebimento && !NO_Update);
 }
 
 void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {

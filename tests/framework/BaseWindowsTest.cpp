@@ -119,6 +119,11 @@ TEST(TitleOrdering, RewritesFromTheLastOrderingMarker) {
          {"/* Clausula ORDER BY */ select a", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"b\""}},
         {{"select a", "/* Clausula WHERE */", "and x = 1", "/* Clausula ORDER BY */", "ORDER BY \"a\""},
          {"select a", "/* Clausula WHERE */", "and x = 1", "/* Clausula ORDER BY */", "ORDER BY \"b\""}},
+        // a second click on the same title reverses, a third comes back
+        {{"select a", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"b\""},
+         {"select a", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"b\" DESC"}},
+        {{"select a", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"b\" DESC"},
+         {"select a", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"b\""}},
     };
     for (const Case& c : cases) {
         TStringList sql;

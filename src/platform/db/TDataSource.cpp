@@ -15,6 +15,7 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
         connections_[5] = connect(dataSet, &TDataSet::fieldChanged, this, &TDataSource::fieldChanged);
         connections_[6] = connect(dataSet, &TDataSet::rowsChanged, this, &TDataSource::rowsChanged);
         connections_[7] = connect(dataSet, &TDataSet::rowChanged, this, &TDataSource::rowChanged);
+        connections_[9] = connect(dataSet, &TDataSet::layoutChanged, this, &TDataSource::layoutChanged);
         // A dataset destroyed under its controls leaves them unbound, not dangling.
         connections_[8] = connect(dataSet, &QObject::destroyed, this, [this] {
             dataSet_ = nullptr;

@@ -32,10 +32,11 @@ signals:
     void fieldChanged(TField* field);
     void rowsChanged();
     void rowChanged(int row);
+    void layoutChanged();
 
 private:
     QPointer<TDataSet> dataSet_;
-    QMetaObject::Connection connections_[9];
+    QMetaObject::Connection connections_[10];
     bool autoEdit_ = true;
     bool enabled_ = true;
 };

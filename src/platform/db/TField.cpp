@@ -123,3 +123,9 @@ void TField::SetText(const std::string& text) { SetAsVariant(ParseText(text)); }
 Variant TField::ValueAt(int row) const { return dataSet_->ValueAt(row, index_); }
 
 std::string TField::DisplayTextAt(int row) const { return FormatDisplay(ValueAt(row)); }
+
+void TField::SetDisplayFormat(const std::string& format) {
+    if (format == displayFormat_) return;
+    displayFormat_ = format;
+    if (dataSet_ && dataSet_->Active()) dataSet_->FieldLayoutChanged();
+}

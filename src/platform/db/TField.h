@@ -75,7 +75,8 @@ public:
 
     // Numeric fields: a FormatFloat format; date fields: a FormatDateTime format.
     const std::string& DisplayFormat() const { return displayFormat_; }
-    void SetDisplayFormat(const std::string& format) { displayFormat_ = format; }
+    // Controls showing the field measure its values again.
+    void SetDisplayFormat(const std::string& format);
     // What a grid or read-only control shows; null shows as "".
     std::string DisplayText() const;
     // What an edit control shows and types: numbers without grouping, dates "dd/mm/yyyy".

@@ -391,6 +391,36 @@ bool TDateEdit::IsEmpty() const {
 
 TDateTime TDateEdit::Date() const { return StrToDate(S(text())); }
 
-void TDateEdit::SetDate(TDateTime Value) { setText(Q(DateToStr(Value))); }
+// A date the program sets is no typing of the user's to take back.
+void TDateEdit::SetDate(TDateTime Value) {
+    setText(Q(DateToStr(Value)));
+    enteredText_ = text();
+}
 
-void TDateEdit::Clear() { clear(); }
+void TDateEdit::Clear() {
+    clear();
+    enteredText_ = text();
+}
+
+void TDateEdit::focusInEvent(QFocusEvent* Event) {
+    enteredText_ = text();
+    QLineEdit::focusInEvent(Event);
+}
+
+bool TDateEdit::event(QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape &&
+        text() != enteredText_) {
+        Event->accept();
+        return true;
+    }
+    return QLineEdit::event(Event);
+}
+
+void TDateEdit::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Escape && text() != enteredText_) {
+        setText(enteredText_);
+        selectAll();
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
+}

@@ -173,6 +173,16 @@ public:
     TDateTime Date() const;
     void SetDate(TDateTime Value);
     void Clear();
+
+protected:
+    // Escape first takes back what was typed since the field was entered; only then does it
+    // reach the window (its Sair).
+    bool event(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    QString enteredText_;
 };
 
 // A check box writing ValueChecked or ValueUnchecked into its field.

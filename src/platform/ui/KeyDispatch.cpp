@@ -45,6 +45,13 @@ public:
         QWidget* focused = window->focusWidget();
         if (widget != (focused ? focused : window)) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        // A control that takes Escape for itself (to take back what was typed) goes first.
+        if (key->key() == Qt::Key_Escape) {
+            QKeyEvent asked(QEvent::ShortcutOverride, key->key(), key->modifiers());
+            asked.ignore();
+            QCoreApplication::sendEvent(widget, &asked);
+            if (asked.isAccepted()) return false;
+        }
         if (RunMenuKey(widget, key)) return true;
         auto* form = qobject_cast<TForm*>(window);
         if (!form || !form->KeyPreview()) return false;

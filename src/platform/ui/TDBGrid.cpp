@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include "platform/db/TField.h"
 #include "platform/ui/Controls.h"
@@ -153,6 +154,11 @@ void TDBGrid::SetDataSource(TDataSource* Source) {
         connections_[5] = connect(Source, &TDataSource::fieldChanged, this, [this](TField*) {
             model_->RowChanged(DataSet() ? DataSet()->RecNo() - 1 : -1);
         });
+        // A display format set after the opening changes the values' widths.
+        connections_[6] = connect(Source, &TDataSource::layoutChanged, this, [this] {
+            ApplyWidths();
+            viewport()->update();
+        });
     }
     Rebuild();
 }
@@ -267,6 +273,7 @@ void TDBGrid::ApplyWidths() {
     // Every title and every value shown whole, the given widths scaled alike to the grid's font.
     const double scale = std::max(1.0, QFontMetrics(font()).height() / kDesignTextHeight);
     for (size_t i = 0; i < shown_.size(); ++i) setColumnWidth(int(i), FitWidth(i, scale));
+    PlaceFrozen();
 }
 
 void TDBGrid::FollowDataSet() {
@@ -281,6 +288,8 @@ void TDBGrid::FollowDataSet() {
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    // Windows may colour the whole current row: the row left must be drawn again too.
+    if (OnDrawColumnCell && current.row() != previous.row()) viewport()->update();
     if (following_ || !current.isValid()) return;
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active() || current.row() == previous.row()) return;
@@ -317,5 +326,85 @@ void TDBGrid::SelectNextColumn() {
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
     QTableView::mouseDoubleClickEvent(Event);
-    emit dblClick();
+    if (indexAt(Event->position().toPoint()).isValid()) emit dblClick();
+}
+
+void TDBGrid::SetSortIndicator(int Column, bool Descending) {
+    for (QTableView* view : {static_cast<QTableView*>(this), frozen_}) {
+        if (!view) continue;
+        QHeaderView* header = view->horizontalHeader();
+        header->setSortIndicatorShown(Column >= 0);
+        header->setSortIndicator(Column, Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+}
+
+// A second view of the same rows and selection, showing only the first column, laid over it.
+void TDBGrid::SetFirstColumnFrozen(bool On) {
+    if (!On || frozen_) {
+        if (!On) delete frozen_;
+        if (!On) frozen_ = nullptr;
+        return;
+    }
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(objectName() + QStringLiteral("_PrimeiraColuna"));
+    frozen_->setModel(model_);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->setSelectionMode(selectionMode());
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setFocusPolicy(Qt::NoFocus);  // the keys stay with the grid
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setPalette(palette());
+    frozen_->verticalHeader()->hide();
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->horizontalHeader()->setHighlightSections(false);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(verticalScrollMode());
+    // The other columns slide under the frozen one instead of jumping a column at a time.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::titleClick);
+    connect(frozen_, &QTableView::doubleClicked, this, [this] { emit dblClick(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int Column) {
+        if (Column == 0) PlaceFrozen();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { PlaceFrozen(); });
+    frozen_->show();
+    PlaceFrozen();
+}
+
+void TDBGrid::PlaceFrozen() {
+    if (!frozen_) return;
+    for (int c = 1; c < model_->columnCount(); ++c) frozen_->setColumnHidden(c, true);
+    frozen_->setColumnWidth(0, columnWidth(0));
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
+                         viewport()->height() + horizontalHeader()->height());
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* Event) {
+    QTableView::resizeEvent(Event);
+    PlaceFrozen();
+}
+
+QModelIndex TDBGrid::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
+    const QModelIndex current = QTableView::moveCursor(Action, Modifiers);
+    // Moving left onto a column under the frozen one brings it out.
+    if (frozen_ && Action == MoveLeft && current.column() > 0 && visualRect(current).left() < columnWidth(0))
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + visualRect(current).left() - columnWidth(0));
+    return current;
+}
+
+void TDBGrid::scrollTo(const QModelIndex& Index, ScrollHint Hint) {
+    if (!frozen_ || Index.column() > 0) {
+        QTableView::scrollTo(Index, Hint);
+        return;
+    }
+    // The frozen column is always in sight: only the rows scroll.
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(Index, Hint);
+    horizontalScrollBar()->setValue(sideways);
 }

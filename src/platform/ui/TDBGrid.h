@@ -86,6 +86,10 @@ public:
     void SetSelectedIndex(int Column);
     // Enter's move: next column, from the last back to the first.
     void SelectNextColumn();
+    // The arrow on the title of the column the rows are ordered by; Column -1 shows none.
+    void SetSortIndicator(int Column, bool Descending);
+    // The first column stays in place while the others scroll sideways (a row's key).
+    void SetFirstColumnFrozen(bool On);
 
     // The grid's own menu: its export item comes after the menus of the grid or its window.
     TPopupMenu* MenuExportacao;
@@ -98,22 +102,26 @@ public:
 
 signals:
     void titleClick(int Column);
-    void dblClick();
+    void dblClick();  // on a row; the blank area under the rows is no row
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
 
 private:
     friend class TDataSetModel;
     void Rebuild();
     void FollowDataSet();
     void ApplyWidths();
+    void PlaceFrozen();
     // The column's given width scaled to the grid's font, widened to its title and widest value.
     int FitWidth(size_t Column, double Scale) const;
 
     QPointer<TDataSource> dataSource_;
-    QMetaObject::Connection connections_[6];
+    QMetaObject::Connection connections_[7];
     std::vector<TColumn> defined_;
     std::vector<TColumn> shown_;
     std::vector<int> fieldIndex_;  // dataset field position per shown column (-1: none)
@@ -121,6 +129,7 @@ private:
     bool readOnly_ = false;
     bool following_ = false;
     Qt::Alignment titleAlignment_ = Qt::AlignLeft;
+    QTableView* frozen_ = nullptr;  // the first column drawn over the scrolling ones
 };
 
 class TcxGrid : public TDBGrid {
