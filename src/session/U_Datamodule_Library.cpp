@@ -83,6 +83,12 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     }
     Database1->Params().Add("DEFAULT COMPANY=1");
     Database1->AfterConnect = [this](TDatabase* sender) { Database1AfterConnect(sender); };
+    Database1->AfterReconnect = [this](TDatabase* sender) {
+        if (sender->HandleAdopted())
+            RestoreHostSession(sender);
+        else
+            Database1AfterConnect(sender);
+    };
     ::siLangDispatcher_Main = siLangDispatcher_Main;
     DataModuleCreate(this);
 }
@@ -136,6 +142,18 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     TQuery q("Data_Base");
     q.SQL().Add("CALL pkg_talix.set_empresa(:empresa)");
     q.ParamByName("empresa").SetAsFloat(codigo_empresa);
+    q.ExecSQL();
+    empresaSessao_ = codigo_empresa;
+}
+
+void TDataModule_Library::RestoreHostSession(TDatabase* Sender) {
+    TQuery q(Sender->DatabaseName());
+    q.SQL().Add("CALL talix.set_nls_parameters()");
+    q.ExecSQL();
+    q.SQL().Clear();
+    q.SQL().Add("CALL pkg_talix.set_empresa(:empresa)");
+    q.ParamByName("empresa").SetAsFloat(empresaSessao_ != 0 ? empresaSessao_
+                                                            : StrToFloatDef(Sender->Params().Values("DEFAULT COMPANY"), 1));
     q.ExecSQL();
 }
 

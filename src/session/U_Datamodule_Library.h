@@ -70,6 +70,10 @@ public:
 
 private:
     void PrepareConnection(TDatabase* Sender, const std::string& companyParam);
+    // The host's session made again after a loss: its settings and the session's company; the
+    // login keeps its own role, as the host left it.
+    void RestoreHostSession(TDatabase* Sender);
+    double empresaSessao_ = 0;  // the company set last in this session; 0: the parameters' one
 };
 
 extern TDataModule_Library* DataModule_Library;

@@ -20,6 +20,8 @@ namespace {
 const char* const kAlteradoPorOutro =
     "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
 const char* const kConexaoPerdida = "Sem conexão com o servidor de banco de dados.";
+const char* const kReconectado =
+    "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.";
 
 class DeskFaults : public FreightSession {
 protected:
@@ -228,6 +230,32 @@ TEST_F(DeskFaults, ASearchAfterTheServerDroppedTheConnectionSaysSoInsteadOfCrash
 
     EXPECT_EQ(shown, kConexaoPerdida);
     EXPECT_EQ(ui.ModalCount(), 1) << "one message, no second error";
+}
+
+// The server came back: the next action connects again, with the session's company and settings,
+// and says so; the one after it works as before, without restarting the program.
+TEST_F(DeskFaults, TheNextActionAfterALostConnectionConnectsAgainAndSaysSo) {
+    Login("ANA", "ana", 1, 2);
+    OpenList();
+    const std::vector<int> before = Orders(list->Q_Ordem_Compra);
+    DropDeskConnection();
+    std::string lost, back;
+    ExpectError(lost);
+    list->B_Localiza->Click();
+    ExpectError(back);
+    list->B_Localiza->Click();
+    EXPECT_EQ(lost, kConexaoPerdida);
+    EXPECT_EQ(back, kReconectado);
+
+    list->B_Localiza->Click();
+    EXPECT_EQ(ui.ModalCount(), 2) << "the action after the reconnection failed too";
+    EXPECT_EQ(Orders(list->Q_Ordem_Compra), before);
+    TQuery sessao("Data_Base");
+    sessao.SQL().Add("select pkg_talix.get_empresa() empresa, session_user usuario");
+    sessao.Open();
+    EXPECT_EQ(sessao.FieldByName("empresa")->AsInteger(), 2) << "the session's company was not set again";
+    EXPECT_EQ(sessao.FieldByName("usuario")->AsString(), "ANA");
+    EXPECT_EQ(PQstatus(host_->Handle()), CONNECTION_OK) << "the host's own handle is the one connected again";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(ConnectionTest, CommittingAFailedTransactionIsAnError) {
     EXPECT_FALSE(database.InTransaction());
 }
 
-TEST_F(ConnectionTest, AKilledBackendIsADatabaseErrorNotACrash) {
+TEST_F(ConnectionTest, AKilledBackendIsADatabaseErrorAndTheNextStatementConnectsAgain) {
     TQuery pid("Data_Base");
     pid.SQL().Add("select pg_backend_pid() pid");
     pid.Open();
@@ -57,9 +57,17 @@ TEST_F(ConnectionTest, AKilledBackendIsADatabaseErrorNotACrash) {
     TQuery q("Data_Base");
     q.SQL().Add("select 1");
     EXPECT_THROW(q.Open(), EDatabaseError);
-    EXPECT_THROW(q.Open(), EDatabaseError);  // and again, on the dead connection
-    EXPECT_THROW(database.StartTransaction(), EDatabaseError);
     EXPECT_FALSE(database.InTransaction());
+    // The next statement finds the connection lost: it connects again, runs nothing and says so.
+    try {
+        q.Open();
+        ADD_FAILURE() << "the statement ran on a connection made again behind the caller's back";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.SQLState(), "08003");
+    }
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
+    EXPECT_NE(pid.FieldByName("pid")->AsString(), std::to_string(PQbackendPID(database.Handle())));
 }
 
 TEST_F(ConnectionTest, ReleasingTheHandleClosesTheDatasetsButNotTheConnection) {

@@ -16,6 +16,8 @@ std::map<std::string, TDatabase*>& Registry() {
 
 const char* const kSemConexao = "Sem conexão com o servidor de banco de dados.";
 const char* const kLoginRecusado = "Usuário ou senha inválidos.";
+const char* const kReconectado =
+    "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.";
 
 // Server notices (RAISE NOTICE in routines) are not errors; they are not shown anywhere.
 void IgnoreNotice(void*, const char*) {}
@@ -167,8 +169,23 @@ void TDatabase::UnregisterDataSet(TDataSet* dataSet) {
     std::erase(dataSets_, dataSet);
 }
 
+void TDatabase::Reconnect(const std::string& sql) {
+    // The server's prepared statements, role and settings went with the old session.
+    prepared::Forget(handle_);
+    PQreset(handle_);
+    if (PQstatus(handle_) != CONNECTION_OK)
+        throw EDatabaseError::Local(Trim(PQerrorMessage(handle_)), kSemConexao, "08006", sql);
+    if (AfterReconnect)
+        AfterReconnect(this);
+    else if (AfterConnect)
+        AfterConnect(this);
+    // What the action did before the loss is unknown here: it is not carried on half-way.
+    throw EDatabaseError::Local("The connection was lost and made again", kReconectado, "08003", sql);
+}
+
 PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValue>& params) {
     if (!Connected()) Open();
+    if (PQstatus(handle_) == CONNECTION_BAD) Reconnect(sql);
     std::vector<Oid> types;
     std::vector<const char*> values;
     types.reserve(params.size());

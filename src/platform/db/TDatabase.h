@@ -70,6 +70,8 @@ public:
     void SetConnected(bool value) { value ? Open() : Close(); }
 
     std::function<void(TDatabase* sender)> AfterConnect;
+    // Sets a session made again after a loss up as it was; AfterConnect when unset.
+    std::function<void(TDatabase* sender)> AfterReconnect;
 
     bool InTransaction() const;
     void StartTransaction();  // EDatabaseError when one is already active
@@ -82,13 +84,17 @@ public:
     void CloseDataSets();
 
     // Runs one statement ($1.. placeholders) and returns its result; connects first when
-    // needed. Every failure, a lost connection included, is an EDatabaseError.
+    // needed. Every failure, a lost connection included, is an EDatabaseError. On a connection
+    // found lost (the server went away), the statement is not run: the connection is made again
+    // once with the same parameters (an adopted one too), AfterConnect sets the session up again,
+    // and the action ends with an error saying whether the connection is back.
     PgResult Execute(const std::string& sql, const std::vector<TBoundValue>& params = {});
     // Runs one statement without parameters (SET ROLE, BEGIN, ...).
     void ExecuteDirect(const std::string& sql);
 
 private:
     friend class TDataSet;
+    [[noreturn]] void Reconnect(const std::string& sql);
     void RegisterDataSet(TDataSet* dataSet);
     void UnregisterDataSet(TDataSet* dataSet);
 
