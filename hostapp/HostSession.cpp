@@ -49,7 +49,7 @@ void HostSession::WriteSessionRows(int language, int company) {
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         std::string error = PQresultErrorMessage(r);
         PQclear(r);
-        if (!ok) throw HostError("Cannot write the session parameters: " + error);
+        if (!ok) throw HostError("Não foi possível gravar os parâmetros da sessão: " + error);
     }
 }
 
@@ -61,7 +61,7 @@ void HostSession::SelectCompany(int company) {
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     std::string error = PQresultErrorMessage(r);
     PQclear(r);
-    if (!ok) throw HostError("Cannot select the company: " + error);
+    if (!ok) throw HostError("Não foi possível selecionar a empresa: " + error);
 }
 
 }  // namespace host

@@ -1,14 +1,17 @@
 // talix-host: loads the freight closing plug-in the way the Talix host does and opens its window.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEvent>
+#include <QMessageBox>
 #include <QWidget>
 
 #include "HostSession.h"
@@ -23,12 +26,12 @@ struct Library {
     std::unique_ptr<void, Close> handle;
 
     explicit Library(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle) throw host::HostError(std::string("Cannot load the plug-in: ") + dlerror());
+        if (!handle) throw host::HostError(std::string("Não foi possível carregar o módulo: ") + dlerror());
     }
     template <typename Proc>
     Proc Find(const char* name) const {
         auto proc = reinterpret_cast<Proc>(dlsym(handle.get(), name));
-        if (!proc) throw host::HostError(std::string("The plug-in does not export ") + name);
+        if (!proc) throw host::HostError(std::string("O módulo não exporta ") + name);
         return proc;
     }
 };
@@ -110,12 +113,50 @@ host::HostOptions ReadOptions(int argc, char** argv) {
     return ParseOptions(app);
 }
 
+const char kSemTela[] =
+    "talix-host: não há tela para abrir as janelas. Inicie o programa numa sessão gráfica "
+    "(variável DISPLAY ou WAYLAND_DISPLAY).\n";
+
+// Qt ends the program when it finds no display; the clerk is told what is missing instead of
+// Qt's advice to reinstall.
+void SemTela(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    std::fputs(kSemTela, stderr);
+    _exit(2);
+}
+
+// Makes the window application, or ends the program saying that a display is needed.
+std::unique_ptr<QApplication> JanelasOuFim(int& argc, char** argv) {
+    const QtMessageHandler anterior = qInstallMessageHandler(SemTela);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(anterior);
+    return app;
+}
+
+// A failure at start-up told in a window too: a clerk who started the program from the
+// desktop sees no terminal.
+void MostraFalha(const std::string& motivo, bool closeWhenDrawn) {
+    if (!closeWhenDrawn && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima"),
+                    QString::fromUtf8("Não foi possível abrir o Fechamento de Fretes.\n\n") +
+                        QString::fromStdString(motivo));
+    box.setObjectName(QStringLiteral("FalhaInicio"));
+    if (closeWhenDrawn) CloseWhenDrawn();
+    box.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::unique_ptr<QApplication> app;
+    bool closeWhenDrawn = false;
     try {
         const host::HostOptions options = ReadOptions(argc, argv);
-        QApplication app(argc, argv);
+        closeWhenDrawn = options.closeWhenDrawn;
+        app = JanelasOuFim(argc, argv);
         host::HostSession session(options.conninfo);
         session.SelectCompany(options.company);
         session.WriteSessionRows(options.language, options.company);
@@ -132,15 +173,17 @@ int main(int argc, char** argv) {
             if (options.modeless && AnyWindowVisible()) {
                 if (options.closeWhenDrawn) CloseWhenDrawn();
                 LastWindowWatch watch;
-                app.installEventFilter(&watch);
-                app.exec();  // until the user closes the list
-                app.removeEventFilter(&watch);
+                app->installEventFilter(&watch);
+                app->exec();  // until the user closes the list
+                app->removeEventFilter(&watch);
             }
             libExit();
         }  // unloads the plug-in while the connection is still open
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talix-host: %s\n", e.what());
+        std::fflush(stderr);
+        if (app) MostraFalha(e.what(), closeWhenDrawn);
         return 2;
     }
 }

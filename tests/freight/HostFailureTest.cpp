@@ -1,5 +1,5 @@
-// The host program started where it cannot log in: it says why and ends with a failure status,
-// without waiting for anybody.
+// The host program started where it cannot log in: it says why, on the terminal and in a window,
+// and ends with a failure status, without waiting for anybody.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -28,7 +28,11 @@ TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
     };
     for (const auto& s : starts) {
         QProcess host;
-        host.start(QStringLiteral(TALIX_HOST_PATH), {QString::fromStdString(s.conninfo)});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        host.setProcessEnvironment(env);
+        // Drawn and closed as a screen would show it to the clerk who started the program.
+        host.start(QStringLiteral(TALIX_HOST_PATH), {QString::fromStdString(s.conninfo), "--close-when-drawn"});
         ASSERT_TRUE(host.waitForStarted()) << s.name;
         if (!host.waitForFinished(60000)) {
             host.kill();
@@ -42,6 +46,9 @@ TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
         EXPECT_NE(err.find("Não foi possível conectar ao banco de dados"), std::string::npos) << s.name << "\n" << err;
         EXPECT_NE(err.find(s.because), std::string::npos) << s.name << "\n" << err;
         EXPECT_EQ(err.find("senha-errada"), std::string::npos) << "the password was shown";
+        const std::string out = QString::fromUtf8(host.readAllStandardOutput()).toStdString();
+        EXPECT_NE(out.find("drawn and closed: FalhaInicio"), std::string::npos)
+            << s.name << ": the reason was not shown in a window\n" << out;
     }
 }
 

@@ -72,6 +72,16 @@ TEST(HostProgram, AnswersItsOptionsWithoutADisplay) {
     }
 }
 
+// Started from a text console or a service: the host says that it needs a display, not Qt's
+// advice to reinstall, and ends with a failure instead of aborting.
+TEST(HostProgram, WithoutADisplaySaysThatADisplayIsNeeded) {
+    const Finished run = Start(TALIX_HOST_PATH, {"dbname=none"}, WithoutDisplay());
+    EXPECT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("não há tela para abrir as janelas"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("Reinstalling")) << run.err.toStdString();
+}
+
 struct DeskCase {
     const char* locale;
     bool modeless;
