@@ -32,10 +32,11 @@ bool IsPlainIdentifier(const std::string& name) {
 std::string NomeEmpresa(double codigo_empresa) {
     if (codigo_empresa <= 0) return "<Todas>";
     TQuery q("Data_Base");
-    q.SQL().Add("select RAZAO_SOCIAL NOME from TALIX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+    // The server's upper knows every letter, accented ones included.
+    q.SQL().Add("select upper(RAZAO_SOCIAL) NOME from TALIX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
     q.ParamByName("empresa").SetAsFloat(codigo_empresa);
     q.Open();
-    return UpperCase(q.FieldByName("NOME")->AsString());
+    return q.FieldByName("NOME")->AsString();
 }
 
 std::string UsuarioBanco() {

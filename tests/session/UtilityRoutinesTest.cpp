@@ -38,9 +38,10 @@ TEST(RegistroAlterado, NoDatasetOrAClosedOneIsUnchanged) {
 
 using UtilityRoutines = HostFixture;
 
-TEST_F(UtilityRoutines, NomeEmpresaCapitalisesOnlyPlainLetters) {
+// The printed report's header: "FRIGORíFICO" would read as a misprint.
+TEST_F(UtilityRoutines, NomeEmpresaCapitalisesTheWholeNameAccentsIncluded) {
     db.exec("insert into talix_fis.empresa (codigo_empresa, razao_social, cgc) values (7, 'Frigorífico São José ltda', '1')");
-    EXPECT_EQ(NomeEmpresa(7), "FRIGORíFICO SãO JOSé LTDA");
+    EXPECT_EQ(NomeEmpresa(7), "FRIGORÍFICO SÃO JOSÉ LTDA");
     EXPECT_EQ(NomeEmpresa(8), "");
 }
 
