@@ -72,9 +72,18 @@ void CheckFilterLine(const std::string& coluna, const std::string& operador, Cas
     CheckTrimmed(core, context + " value " + linha.valor);
 }
 
+// Whether a parameter written after the statement is read as one: not when the statement leaves a
+// literal, quoted identifier or comment open. The name is one the statement does not hold already.
+bool EndsClosed(const std::string& statement) {
+    const std::string lower = LowerCase(statement);
+    std::string sentinela = "fim";
+    while (lower.find(sentinela) != std::string::npos) sentinela += 'x';
+    return Has(Names(statement + "\n:" + sentinela), sentinela);
+}
+
 void CheckTitleClick(const std::string& statement, const std::string& coluna) {
     // A statement that leaves a quote or comment open never opened, so no title was there to click.
-    if (!Has(Names(statement + "\n:fim"), "fim")) return;
+    if (!EndsClosed(statement)) return;
     // Nor did one with a colon right after its WHERE: no operator of the server starts with one.
     if (LowerCase(statement).find("where:") != std::string::npos) return;
     const std::string novo = OrdenaPorTitulo(statement, coluna);
