@@ -174,24 +174,20 @@ LinhaFiltro MontaLinhaFiltro(const std::string& coluna, const std::string& opera
     const std::string nome = QuoteIdentifier(coluna);
     // The column is read as the grid shows it where text functions or patterns apply.
     const std::string comoTexto = TextoExibido(coluna, exibicao);
-    std::string expressao, valor;
-    switch (modo) {
-    case CaseMode::Maiusculas:
-        expressao = "Upper(" + comoTexto + ')';
-        valor = UpperCase(digitado);
-        break;
-    case CaseMode::Minusculas:
-        expressao = "Lower(" + comoTexto + ')';
-        valor = LowerCase(digitado);
-        break;
-    case CaseMode::Identico:
-        expressao = IsLikeOperator(operador) ? comoTexto : nome;
-        valor = digitado;
-        break;
+    Comparacao comparacao = Predicado(operador, digitado);
+    if (modo == CaseMode::Identico) {
+        const std::string expressao = IsLikeOperator(operador) ? comoTexto : nome;
+        const bool noTipo = expressao == nome && exibicao.tipo != Exibicao::Tipo::Texto;
+        return {"WHERE " + expressao + ' ' + comparacao.texto, comparacao.valor, noTipo};
     }
-    const Comparacao comparacao = Predicado(operador, valor);
-    const bool noTipo = expressao == nome && exibicao.tipo != Exibicao::Tipo::Texto;
-    return {"WHERE " + expressao + ' ' + comparacao.texto, comparacao.valor, noTipo};
+    // Both sides lose their accents and change case on the server, which knows every letter.
+    const std::string caixa = modo == CaseMode::Maiusculas ? "upper" : "lower";
+    const auto normalizado = [&caixa](const std::string& texto) {
+        return caixa + '(' + kSemAcento + '(' + texto + "))";
+    };
+    const std::string parametro = ':' + kParametroValor;
+    comparacao.texto.replace(comparacao.texto.find(parametro), parametro.size(), normalizado(parametro));
+    return {"WHERE " + normalizado(comoTexto) + ' ' + comparacao.texto, comparacao.valor, false};
 }
 
 void EnvolveConsulta(TStringList& lines, const std::string& sql, const std::string& orderField) {

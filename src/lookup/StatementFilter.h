@@ -16,7 +16,12 @@ inline const std::string kMarcadorOrderBy = "/* Clausula ORDER BY */";
 // Name of the parameter that carries the typed value of a filter line.
 inline const std::string kParametroValor = "ValorPesquisa";
 
-// Case handling of a search: the three radio buttons of the search panel.
+// The server's immutable form of unaccent: the column and the typed value are compared without
+// accents in the two case modes ("sao joao" finds "São João"), and expression indexes can use it.
+inline const std::string kSemAcento = "talix.sem_acento";
+
+// Case handling of a search: the three radio buttons of the search panel; the upper and lower
+// case modes also ignore accents.
 enum class CaseMode { Maiusculas, Minusculas, Identico };
 
 // A column name as a quoted identifier, inner double quotes doubled.

@@ -1,6 +1,7 @@
-// The word-search lookups at a desk: a search that finds nothing keeping the keyboard in the search
-// field, filters that never choose, the current row the only one highlighted, and each lookup
-// opening empty over the window that opened it.
+// The word-search lookups as Portuguese names are typed at a desk: accents and case ignored on both
+// sides in the two case modes, the index of a searched column still used, a search that finds
+// nothing keeping the keyboard in the search field, filters that never choose, the current row
+// the only one highlighted, and each lookup opening empty over the window that opened it.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -31,7 +32,87 @@ protected:
     std::unique_ptr<TF_PesquisaGlobal5> carrier{TForm::Create<TF_PesquisaGlobal5>(nullptr)};
     std::unique_ptr<TF_PesquisaGlobal5Report> report{TForm::Create<TF_PesquisaGlobal5Report>(nullptr)};
 
+    static std::vector<int> Codigos(TQuery* q) {
+        std::vector<int> out;
+        for (q->First(); !q->Eof(); q->Next()) out.push_back(q->FieldByName("codigo")->AsInteger());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 };
+
+struct AccentCase {
+    const char* typed;
+    bool minusculas;  // the lower-case mode instead of the default upper-case one
+    std::vector<int> found;
+};
+
+// Typed with and without accents, in lower and upper case, against names with and without.
+const AccentCase kAccentCases[] = {
+    {"rápido", false, {3, 4}},
+    {"RAPIDO", false, {3, 4}},
+    {"são", false, {1, 2, 7}},
+    {"sao joao", false, {1}},
+    {"SÃO JOSÉ", false, {7}},
+    {"frigorifico", false, {5}},
+    {"CONCEICAO", false, {6}},
+    {"ção", true, {6}},
+    {"sÃo jOsé", true, {7}},
+    {"xyz", false, {}},
+};
+
+TEST_F(DeskSearch, BothLookupsIgnoreAccentsAndCaseOnBothSides) {
+    for (const AccentCase& c : kAccentCases) {
+        std::vector<int> byCarrier, byReport;
+        script_.OnModal([&](QDialog&) {
+            if (c.minusculas) carrier->RadioMinuscula->click();
+            carrier->Word_Search->setText(QString::fromUtf8(c.typed));
+            carrier->Pesquisar1->Click();  // F3: searches without ending on a single match's OK
+            byCarrier = Codigos(carrier->Query);
+            carrier->B_Cancela->click();
+        });
+        carrier->Open(kNomes, 1, 2, 3, pgWordSearch, "");
+        carrier->RadioMaiuscula->click();
+
+        report->parametrosPesquisa.Sql = kNomes;
+        report->parametrosPesquisa.DefaultField = 2;
+        report->parametrosPesquisa.DefaultOperator = 3;
+        script_.OnModal([&](QDialog&) {
+            if (c.minusculas) report->RadioMinuscula->click();
+            report->Word_Search->setText(QString::fromUtf8(c.typed));
+            report->chkAtivos->click();  // a search that never ends the dialog
+            byReport = Codigos(report->Query);
+            report->B_Cancela->click();
+        });
+        report->Open();
+        report->RadioMaiuscula->click();
+
+        EXPECT_EQ(byCarrier, c.found) << "carrier lookup, typed \"" << c.typed << "\"";
+        EXPECT_EQ(byReport, c.found) << "report lookup, typed \"" << c.typed << "\"";
+    }
+}
+
+// The carrier's name is searched "Contendo" at every lookup: the server's index serves it.
+TEST_F(DeskSearch, TheCarrierNameSearchUsesItsIndex) {
+    TStringList lines;
+    lookup::EnvolveConsulta(lines,
+                            "SELECT T.sequencial_transportadora \"Código\", T.razao_social \"Transportadora\" "
+                            "FROM talix_ven.transportadora T, talix_ven.v_entidade e WHERE t.id_entidade = e.id_entidade");
+    const lookup::LinhaFiltro filtro =
+        lookup::MontaLinhaFiltro("Transportadora", "Contendo", lookup::CaseMode::Maiusculas, "rodo");
+    lookup::AplicaFiltro(lines, filtro.linha);
+    std::string sql;
+    for (const std::string& l : lines.Lines()) sql += l + "\n";
+    sql.replace(sql.find(":" + lookup::kParametroValor), lookup::kParametroValor.size() + 1, "'%rodo%'");
+    db_.exec(R"(create function plano(q text) returns text language plpgsql as $f$
+        declare r record; texto text := '';
+        begin
+            set local enable_seqscan = off;
+            for r in execute 'explain (costs off) ' || q loop texto := texto || r."QUERY PLAN" || ' '; end loop;
+            return texto;
+        end $f$)");
+    const std::string plan = db_.scalar("select plano($q$" + sql + "$q$)");
+    EXPECT_NE(plan.find("ix_transportadora_razao_social_pesquisa"), std::string::npos) << plan;
+}
 
 TEST_F(DeskSearch, ASearchThatFindsNothingKeepsTheKeyboardInTheSearchField) {
     QWidget* focused = nullptr;

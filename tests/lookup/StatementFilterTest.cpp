@@ -33,21 +33,22 @@ struct FilterCase {
     const char* valor;
 };
 
-// Every operator in every case mode; the value never enters the line.
+// Every operator in every case mode; the value never enters the line. The case modes leave the
+// typed value as it is: the server removes the accents and changes the case of both sides.
 const FilterCase kFilterCases[] = {
-    {"nome", "Contendo", CaseMode::Maiusculas, " d'avila ", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%D'AVILA%"},
-    {"nome", "Iniciado", CaseMode::Maiusculas, "ab", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "AB%"},
-    {"nome", "Finalizado", CaseMode::Maiusculas, "ab", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%AB"},
-    {"nome", "=", CaseMode::Maiusculas, "ação", R"(WHERE Upper(CAST("nome" AS text)) = :ValorPesquisa )", "AçãO"},
-    {"nome", "Contendo", CaseMode::Minusculas, "AbÇ", R"(WHERE Lower(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%abÇ%"},
-    {"nome", "<>", CaseMode::Minusculas, "X", R"(WHERE Lower(CAST("nome" AS text)) <> :ValorPesquisa )", "x"},
+    {"nome", "Contendo", CaseMode::Maiusculas, " d'avila ", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%d'avila%"},
+    {"nome", "Iniciado", CaseMode::Maiusculas, "ab", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "ab%"},
+    {"nome", "Finalizado", CaseMode::Maiusculas, "ab", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%ab"},
+    {"nome", "=", CaseMode::Maiusculas, "ação", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) = upper(talix.sem_acento(:ValorPesquisa)) )", "ação"},
+    {"nome", "Contendo", CaseMode::Minusculas, "AbÇ", R"(WHERE lower(talix.sem_acento(CAST("nome" AS text))) LIKE lower(talix.sem_acento(:ValorPesquisa)) )", "%AbÇ%"},
+    {"nome", "<>", CaseMode::Minusculas, "X", R"(WHERE lower(talix.sem_acento(CAST("nome" AS text))) <> lower(talix.sem_acento(:ValorPesquisa)) )", "X"},
     {"Nome", "Iniciado", CaseMode::Identico, "Ab", R"(WHERE CAST("Nome" AS text) LIKE :ValorPesquisa )", "Ab%"},
     {"codigo", "<", CaseMode::Identico, " 12 ", R"(WHERE "codigo" < :ValorPesquisa )", "12"},
     {"codigo", "<=", CaseMode::Identico, "12", R"(WHERE "codigo" <= :ValorPesquisa )", "12"},
     {"codigo", ">", CaseMode::Identico, "12", R"(WHERE "codigo" > :ValorPesquisa )", "12"},
     {"codigo", ">=", CaseMode::Identico, "12", R"(WHERE "codigo" >= :ValorPesquisa )", "12"},
     // An empty "Contendo" search matches every non-null value.
-    {"nome", "Contendo", CaseMode::Maiusculas, "", R"(WHERE Upper(CAST("nome" AS text)) LIKE :ValorPesquisa )", "%%"},
+    {"nome", "Contendo", CaseMode::Maiusculas, "", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%%"},
     // Pattern signs keep their meaning; a backslash is matched as typed.
     {"nome", "Contendo", CaseMode::Identico, "a_b%c\\d", R"(WHERE CAST("nome" AS text) LIKE :ValorPesquisa )", "%a_b%c\\\\d%"},
     {"nome", "=", CaseMode::Identico, "a\\b", R"(WHERE "nome" = :ValorPesquisa )", "a\\b"},

@@ -150,7 +150,8 @@ TEST_F(PesquisaGlobal5, ATitleClickAfterASearchKeepsTheFilterAndASecondClickReve
         Press(Qt::Key_Escape);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"SELECT * FROM (", kPessoas, ") T", "/* Clausula WHERE */",
-                                               "WHERE Upper(CAST(\"nome\" AS text)) LIKE :ValorPesquisa ",
+                                               "WHERE upper(talix.sem_acento(CAST(\"nome\" AS text))) LIKE "
+                                               "upper(talix.sem_acento(:ValorPesquisa)) ",
                                                "/* Clausula ORDER BY */", "ORDER BY \"cidade\""}));
     lines.back() += " DESC";
     EXPECT_EQ(again, lines) << "a second click reverses the order";
