@@ -132,7 +132,13 @@ void TF_Erro::TrataErroComum(const Exception& E) {
     // A failure found on this side of the connection brings its Portuguese sentence along; the
     // server still has the last word on it, when it can be asked.
     std::string texto = E.UserMessage();
-    try {
+    // Without its connection (lost, or just made again) the server is not asked: asking would
+    // make the connection again behind this message and swallow the one that says so.
+    const auto* erroBanco = dynamic_cast<const EDatabaseError*>(&E);
+    const TDatabase* banco = TDatabase::Find(kDataBase);
+    const bool semConexao = (erroBanco && erroBanco->SQLState().rfind("08", 0) == 0) ||
+                            (banco && banco->Handle() && PQstatus(banco->Handle()) == CONNECTION_BAD);
+    if (!semConexao) try {
         TQuery q(kDataBase);
         q.SQL().Add("select pkg_erro.mensagem_erro(:1) mensagem");
         q.ParamByName("1").SetAsString(texto);
