@@ -737,6 +737,7 @@ TEST(LeastPrivilege, ApplicationUsersCallOnlyTheRoutinesTheLibraryCalls) {
         "pkg_talix.set_empresa",
         "talix.permissao_empresa",
         "talix.pode_alterar_registros",  // the receipts' update policy asks it as the user
+        "talix.sem_acento",  // the lookups' search without accents
         "talix.sessao_atual",  // the session rows' policies and defaults evaluate it as the user
         "talix.set_nls_parameters",
         "talix.so_alfanumerico",

@@ -235,7 +235,7 @@ TEST_F(AccountingInconsistency, TheReportPrintsTheWholeDescriptionAndItsHeaderAn
     const std::string today = Today();
     for (const std::string& expected :
          {std::string("Relação Inconsistências Contabilização"), std::string("Empresa:"),
-          std::string("FRIGORíFICO TALIX S.A."), std::string("Período:"), today + " a " + today,
+          std::string("FRIGORÍFICO TALIX S.A."), std::string("Período:"), today + " a " + today,
           std::string("Espécie"), std::string("Descrição"), std::string("FRETE COMPRA GADO"),
           std::string("CTe 4471/1"), std::string("7009"), "Emissão: " + DateToStr(Date()), std::string("Pag.: 1")}) {
         EXPECT_NE(text.find(expected), std::string::npos) << "\"" << expected << "\" is missing from:\n" << text;

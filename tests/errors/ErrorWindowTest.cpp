@@ -128,8 +128,10 @@ TEST_F(ErrorWindow, FailuresOfTheDataLayerAndALostConnectionArePortugueseWithThe
              Execute("select 1");
          },
          "Sem conexão com o servidor de banco de dados.", "connection"},
-        {"no connection any more", [this] { Execute("select 1"); },
-         "Sem conexão com o servidor de banco de dados.", "no connection to the server"},
+        // The server is back: the next action connects again, runs nothing and says so.
+        {"the next action", [this] { Execute("select 1"); },
+         "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.",
+         "made again"},
     };
     for (const auto& c : cases) {
         Shown seen;
