@@ -20,6 +20,9 @@ class TDBText;
 class TF_FechamentoFreteDetalhe;
 class TField;
 class TQuery;
+namespace preco_frete {
+struct PrecoSetor;
+}
 
 class TF_FechamentoFreteDetalheItem : public TF_DetailGrid5 {
     Q_OBJECT
@@ -181,6 +184,9 @@ private:
     void EscreveValor(const char* Nome, double Valor);
     // The receipts window's current purchase order.
     double OrdemCompra() const;
+
+    // The sector price of the record's farm, carrier and fleet type; a missing price is told and ends the step.
+    preco_frete::PrecoSetor PrecoSetor(double nId_Propriedade_Rural, double nId_Transportadora, double nId_Tipo_Frota);
 
     // What prices the receipt: the parts are those of the inputs last priced.
     struct Entradas {

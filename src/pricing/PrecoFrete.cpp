@@ -1,0 +1,390 @@
+// The pricing of a receipt's freight: per-km parts, exit value, sector value and toll, and the
+// whole working of a receipt. Every statement runs in a query made for the call; nothing is kept.
+#include "pricing/PrecoFrete.h"
+
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+
+namespace preco_frete {
+namespace {
+
+const char* const kSqlCabecasPesadas[] = {
+    "SELECT /*PRG# 6795*/ sum(coalesce(p.quantidade_bovino,0)) quantidade_bovino",
+    " FROM talix_pec.pesagem_gado p ",
+    "WHERE p.id_pesagem_gado = :id_pesagem_gado ",
+    "  AND p.id_ordem_compra_gado = :id_ordem_compra_gado ",
+};
+
+// Items without a lot are kept by the outer join and add 0.
+const char* const kSqlCabecasCurral[] = {
+    "SELECT /*PRG# 6795*/ sum(coalesce(l.quantidade,0)) quantidade_bovino",
+    "  FROM talix_pec.item_recebimento_gado i ",
+    "  LEFT JOIN talix_pec.lote_abate_curral l ON i.id_item_recebimento_gado = l.Id_Item_Recebimento_Gado",
+    "WHERE i.id_recebimento_gado = :id_recebimento_gado ",
+    "AND coalesce(l.situacao,'C') = 'C'",
+};
+
+// The band of the total distance, after the column of the road; where two bands meet, the lower
+// prices. The band's limits ride along for the working.
+const char* const kSqlPrecoKmAsfalto = "select /*PRG# 6795*/ f.valor_asfalto, i.tipo_valor";
+const char* const kSqlPrecoKmTerra = "select /*PRG# 6795*/ f.valor_terra, i.tipo_valor";
+const char* const kSqlPrecoKm[] = {
+    "     , i.id_preco_frete_km_item, i.km_inicial, i.km_final ",
+    "from talix_ven.preco_frete_km p, ",
+    "talix_ven.preco_frete_km_item i, ",
+    "talix_ven.preco_frete_km_frota f ",
+    "where p.id_preco_frete_km = :preco_frete_km ",
+    "and p.ativo = 1 ",
+    "and p.id_preco_frete_km = i.id_preco_frete_km ",
+    "and f.id_preco_frete_km_item = i.id_preco_frete_km_item ",
+    "and f.codigo_tipo_frota = :tipo_frota ",
+    "and :km between i.km_inicial and i.km_final ",
+    "order by i.km_inicial, i.id_preco_frete_km_item ",
+};
+
+// Why a per-km table gave no price: the table, its state and the band of the total, if any.
+const char* const kSqlFaixaSemPreco[] = {
+    "select /*PRG# 6795*/ p.ativo, i.id_preco_frete_km_item, i.km_inicial, i.km_final, i.tipo_valor",
+    "  from talix_ven.preco_frete_km p",
+    "  left join talix_ven.preco_frete_km_item i on i.id_preco_frete_km = p.id_preco_frete_km",
+    "                                           and :km between i.km_inicial and i.km_final",
+    " where p.id_preco_frete_km = :preco_frete_km",
+    " order by i.km_inicial, i.id_preco_frete_km_item",
+};
+
+// The sector of the farm's city in the carrier's active collection table, with its value and toll
+// for the fleet type; a city in two sectors is priced in the one the receipt record names (the lowest).
+const char* const kSqlPrecoSetor[] = {
+    "SELECT /*PRG# 6795*/ pf.valor, pf.valor_pedagio",
+    "     , sc.id_setor_coleta, sc.descricao, c.id_cidade, c.descricao cidade, pc.id_preco_frete_coleta",
+    "  FROM talix_pec.propriedade_rural pr,",
+    "       talix_ven.transportadora t,",
+    "       talix_fro.tipo_frota tf,",
+    "       talix_ven.calculo_frete cf,",
+    "       talix_pec.preco_frete_coleta pc,",
+    "       talix_pec.preco_frete_coleta_setor ps,",
+    "       talix_pec.preco_frete_coleta_frota pf,",
+    "       talix_pec.setor_coleta sc,",
+    "       talix_pec.setor_coleta_cidade scc,",
+    "       talix_fin.cep,",
+    "       talix_fin.cidade c",
+    "WHERE pr.cep                         = cep.cep",
+    "  AND cep.codigo_cidade              = c.id_cidade",
+    "  AND t.id_calculo_frete_compra      = cf.id_calculo_frete",
+    "  AND cf.id_preco_frete_coleta       = pc.id_preco_frete_coleta",
+    "  AND pc.ativo                       = 1",
+    "  AND pc.id_preco_frete_coleta       = ps.id_preco_frete_coleta",
+    "  AND ps.id_setor_coleta             = sc.id_setor_coleta",
+    "  AND sc.id_setor_coleta             = scc.id_setor_coleta",
+    "  AND scc.id_cidade                  = c.id_cidade",
+    "  AND ps.id_preco_frete_coleta_setor = pf.id_preco_frete_coleta_setor",
+    "  AND pf.tipo_frota                  = tf.codigo_tipo",
+    "  AND pr.id_propriedade_rural        = :propriedade_rural",
+    "  AND t.sequencial_transportadora    = :sequencial_transportadora",
+    "  AND tf.codigo_tipo                 = :codigo_tipo",
+    " ORDER BY sc.id_setor_coleta, ps.id_preco_frete_coleta_setor",
+};
+
+// The keys come typed as the columns, so that the city's and the table's indexes are read.
+const char* const kSqlSetoresDaCidade[] = {
+    "SELECT /*PRG# 6795*/ sc.id_setor_coleta, sc.descricao",
+    "  FROM talix_pec.setor_coleta sc,",
+    "       talix_pec.setor_coleta_cidade scc,",
+    "       talix_pec.preco_frete_coleta_setor ps",
+    " WHERE sc.id_setor_coleta       = scc.id_setor_coleta",
+    "   AND scc.id_cidade            = cast(:cidade as integer)",
+    "   AND ps.id_preco_frete_coleta = cast(:preco_frete_coleta as integer)",
+    "   AND ps.id_setor_coleta       = sc.id_setor_coleta",
+    " ORDER BY sc.id_setor_coleta",
+};
+
+const char* const kSqlValorSaida[] = {
+    "select f.valor_saida                                         ",
+    "     , i.id_preco_frete_km_item, i.km_inicial, i.km_final, i.tipo_valor",
+    "   from talix_ven.preco_frete_km p,                          ",
+    "        talix_ven.preco_frete_km_item i,                     ",
+    "        talix_ven.preco_frete_km_frota f                     ",
+    "  where p.id_preco_frete_km = :preco_frete_km                ",
+    "    and p.ativo = 1                                          ",
+    "    and p.id_preco_frete_km = i.id_preco_frete_km            ",
+    "    and f.id_preco_frete_km_item = i.id_preco_frete_km_item  ",
+    "    and f.codigo_tipo_frota = :tipo_frota                    ",
+    "    and :km between i.km_inicial and i.km_final              ",
+    "  order by i.km_inicial, i.id_preco_frete_km_item           ",
+};
+
+template <std::size_t N>
+void Linhas(TQuery& q, const char* const (&Linhas)[N]) {
+    for (const char* linha : Linhas) q.SQL().Add(linha);
+}
+
+template <std::size_t N>
+std::vector<std::string> Texto(const char* Primeira, const char* const (&Resto)[N]) {
+    std::vector<std::string> linhas;
+    if (Primeira) linhas.emplace_back(Primeira);
+    for (const char* linha : Resto) linhas.emplace_back(linha);
+    return linhas;
+}
+
+// Head of the receipt's weighing in the order; no weighing gives 0.
+double CabecasPesadas(double OrdemCompra, double Pesagem) {
+    TQuery q("Data_Base");
+    Linhas(q, kSqlCabecasPesadas);
+    q.ParamByName("id_pesagem_gado").SetAsFloat(Pesagem);
+    q.ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.FieldByName("quantidade_bovino")->AsFloat();
+}
+
+// Head of the receipt's items in closed slaughter-pen lots.
+double CabecasCurral(double Recebimento) {
+    TQuery q("Data_Base");
+    Linhas(q, kSqlCabecasCurral);
+    q.ParamByName("id_recebimento_gado").SetAsFloat(Recebimento);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.FieldByName("quantidade_bovino")->AsFloat();
+}
+
+Faixa FaixaDe(const TQuery& q) {
+    return {q.FieldByName("id_preco_frete_km_item")->AsFloat(), q.FieldByName("km_inicial")->AsFloat(),
+            q.FieldByName("km_final")->AsFloat(), q.FieldByName("tipo_valor")->AsString()};
+}
+
+// Without a price row: which link of the chain is missing, and the band of the total if there is one.
+Motivo PorQueSemPreco(double TabelaKm, double KmTotal, std::optional<Faixa>& Encontrada) {
+    TQuery q("Data_Base");
+    Linhas(q, kSqlFaixaSemPreco);
+    q.ParamByName("preco_frete_km").SetAsFloat(TabelaKm);
+    q.ParamByName("km").SetAsFloat(KmTotal);
+    q.Open();
+    if (q.IsEmpty()) return Motivo::TabelaNaoConfigurada;
+    if (q.FieldByName("ativo")->AsInteger() != 1) return Motivo::TabelaInativa;
+    if (q.FieldByName("id_preco_frete_km_item")->IsNull()) return Motivo::SemFaixa;
+    Encontrada = FaixaDe(q);
+    return Motivo::SemPrecoFrota;
+}
+
+struct ColunaEstrada {
+    const char* Selecao;
+    const char* Coluna;
+};
+ColunaEstrada Coluna(Estrada Via) {
+    return Via == Estrada::Asfalto ? ColunaEstrada{kSqlPrecoKmAsfalto, "valor_asfalto"}
+                                   : ColunaEstrada{kSqlPrecoKmTerra, "valor_terra"};
+}
+
+}  // namespace
+
+bool SemPreco(Motivo m) {
+    return m == Motivo::SemPrecoKm || m == Motivo::TabelaNaoConfigurada || m == Motivo::TabelaInativa || m == Motivo::SemFaixa ||
+           m == Motivo::SemPrecoFrota || m == Motivo::SemPrecoSetor;
+}
+
+// One per-km part: its own km priced in the band of the total distance, then scaled by the head
+// that reached the pens. The asphalt and dirt parts differ only in the road they read.
+ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
+    ParteKm p;
+    p.Via = Via;
+    p.Km = Via == Estrada::Asfalto ? E.KmAsfalto : E.KmTerra;
+    p.KmTotal = E.KmAsfalto + E.KmTerra;
+    p.CabecasNegociadas = E.CabecasNegociadas;
+    p.CabecasTransportadas = E.CabecasTransportadas;
+    p.CabecasPesadas = CabecasPesadas(E.OrdemCompra, E.Pesagem);
+    p.CabecasCurral = CabecasCurral(E.Recebimento);
+    double Result = 0;
+    if (p.Km > 0) {
+        const ColunaEstrada estrada = Coluna(Via);
+        TQuery q("Data_Base");
+        q.SQL().Add(estrada.Selecao);
+        Linhas(q, kSqlPrecoKm);
+        q.ParamByName("preco_frete_km").SetAsFloat(E.TabelaKm);
+        q.ParamByName("tipo_frota").SetAsFloat(E.TipoFrota);
+        q.ParamByName("km").SetAsFloat(p.KmTotal);
+        q.Open();
+        if (!q.IsEmpty()) {
+            p.FaixaKm = FaixaDe(q);
+            const std::string& Tipo = p.FaixaKm->TipoValor;
+            const double Valor = q.FieldByName(estrada.Coluna)->AsFloat();
+            p.PrecoUnitario = Valor;
+            if (Tipo == "I") {
+                Result = Valor;
+            } else if (Tipo == "U") {
+                Result = p.Km * Valor;
+            } else if (Tipo == "C") {
+                p.FatorNegociadas = E.CabecasTransportadas > 0;
+                Result = p.FatorNegociadas ? p.Km * Valor * E.CabecasNegociadas / E.CabecasTransportadas
+                                           : p.Km * Valor;
+            } else {
+                p.PorQue = Motivo::TipoDesconhecido;
+            }
+        } else {
+            p.PorQue = Explica ? PorQueSemPreco(E.TabelaKm, p.KmTotal, p.FaixaKm) : Motivo::SemPrecoKm;
+        }
+    } else {
+        p.PorQue = Motivo::SemKm;
+    }
+    p.Bruto = Result;
+    if (p.CabecasPesadas > 0 && p.CabecasPesadas != p.CabecasCurral) {
+        p.EscalaCurral = true;
+        Result = Result / p.CabecasPesadas * p.CabecasCurral;  // divided first, then multiplied
+        if (p.CabecasCurral == 0 && p.PorQue == Motivo::Nenhum && p.Bruto != 0) p.PorQue = Motivo::NenhumaCabecaNoCurral;
+    }
+    p.Valor = Result;
+    return p;
+}
+
+ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, double KmAsfalto, bool Explica) {
+    ValorSaida s;
+    s.KmTotal = KmAsfalto + KmTerra;
+    TQuery q("Data_Base");
+    Linhas(q, kSqlValorSaida);
+    q.ParamByName("preco_frete_km").SetAsFloat(TabelaKm);
+    q.ParamByName("tipo_frota").SetAsFloat(TipoFrota);
+    q.ParamByName("km").SetAsFloat(s.KmTotal);
+    q.Open();
+    if (q.IsEmpty()) {
+        s.PorQue = Explica ? PorQueSemPreco(TabelaKm, s.KmTotal, s.FaixaKm) : Motivo::SemPrecoKm;
+        return s;
+    }
+    s.FaixaKm = FaixaDe(q);
+    s.Valor = q.FieldByName("valor_saida")->AsFloat();  // a null exit value reads as 0
+    return s;
+}
+
+PrecoSetor PrecificaSetor(const EntradaSetor& E) {
+    PrecoSetor s;
+    // the record decides whether to price, not the arguments
+    if (!E.ComTransportadora) {
+        s.PorQue = Motivo::SemTransportadora;
+        return s;
+    }
+    if (!E.ComFrota) {
+        s.PorQue = Motivo::SemFrota;
+        return s;
+    }
+    TQuery q("Data_Base");
+    Linhas(q, kSqlPrecoSetor);
+    q.ParamByName("propriedade_rural").SetAsFloat(E.Propriedade);
+    q.ParamByName("sequencial_transportadora").SetAsFloat(E.Transportadora);
+    q.ParamByName("codigo_tipo").SetAsFloat(E.TipoFrota);
+    q.Open();
+    if (q.IsEmpty()) {
+        s.PorQue = Motivo::SemPrecoSetor;
+        return s;
+    }
+    s.Setor = q.FieldByName("id_setor_coleta")->AsFloat();
+    s.DescricaoSetor = q.FieldByName("descricao")->AsString();
+    s.Cidade = q.FieldByName("id_cidade")->AsFloat();
+    s.NomeCidade = q.FieldByName("cidade")->AsString();
+    s.TabelaColeta = q.FieldByName("id_preco_frete_coleta")->AsFloat();
+    s.ValorTabela = q.FieldByName("valor")->AsFloat();
+    s.PedagioTabela = q.FieldByName("valor_pedagio")->AsFloat();  // a null toll reads as 0
+    s.PedagioDigitado = s.PedagioTabela <= 0;
+    if (E.Principal) {
+        s.PorQue = Motivo::Vinculado;  // the principal carries it
+        return s;
+    }
+    s.Valor = s.ValorTabela;
+    s.Pedagio = s.PedagioTabela;
+    return s;
+}
+
+std::vector<SetorColeta> SetoresDaCidade(double Cidade, double TabelaColeta) {
+    TQuery q("Data_Base");
+    Linhas(q, kSqlSetoresDaCidade);
+    q.ParamByName("cidade").SetAsFloat(Cidade);
+    q.ParamByName("preco_frete_coleta").SetAsFloat(TabelaColeta);
+    q.Open();
+    std::vector<SetorColeta> setores;
+    for (q.First(); !q.Eof(); q.Next()) {
+        setores.push_back(SetorColeta{q.FieldByName("id_setor_coleta")->AsFloat(), q.FieldByName("descricao")->AsString()});
+    }
+    return setores;
+}
+
+Memoria Calcula(const Recebimento& R) {
+    Memoria m;
+    m.Adicional = R.Adicional;
+    m.Desconto = R.Desconto;
+    m.Pedagio = R.Pedagio;
+    if (!R.Transportadora) {
+        m.ModoCalculo = Modo::SemTransportadora;
+    } else if (R.TipoTabelaPrecoGado != 0) {
+        m.ModoCalculo = Modo::Setor;
+    } else {
+        m.ModoCalculo = R.Combinado == 1 ? Modo::Combinado : Modo::PorKm;
+    }
+    if (m.ModoCalculo == Modo::Setor) {
+        EntradaSetor e;
+        e.Propriedade = R.Propriedade;
+        e.Transportadora = *R.Transportadora;
+        e.TipoFrota = R.TipoFrota.value_or(0);
+        e.ComFrota = R.TipoFrota.has_value();
+        e.Principal = R.Principal;
+        m.Setor = PrecificaSetor(e);
+        if (m.Setor->Setor != 0) {
+            for (const SetorColeta& s : SetoresDaCidade(m.Setor->Cidade, m.Setor->TabelaColeta)) {
+                if (s.Id != m.Setor->Setor) m.OutrosSetores.push_back(s);
+            }
+        }
+        // the table's toll, else the one typed by hand; a linked receipt takes none
+        if (R.Principal) {
+            m.Pedagio = 0;
+        } else if (m.Setor->PorQue == Motivo::Nenhum && !m.Setor->PedagioDigitado) {
+            m.Pedagio = m.Setor->Pedagio;
+            m.PedagioDaTabela = true;
+        }
+        m.Soma = m.Setor->Valor + m.Pedagio + m.Adicional - m.Desconto;
+    } else if (m.ModoCalculo != Modo::SemTransportadora) {
+        EntradaKm e;
+        e.OrdemCompra = R.OrdemCompra;
+        e.Recebimento = R.Id;
+        e.Pesagem = R.Pesagem;
+        e.TipoFrota = R.TipoFrota.value_or(0);
+        e.TabelaKm = R.TabelaKm;
+        e.KmAsfalto = R.KmAsfalto;
+        e.KmTerra = R.KmTerra;
+        e.CabecasTransportadas = R.CabecasTransportadas;
+        e.CabecasNegociadas = R.CabecasNegociadas;
+        if (R.TipoFrota) {
+            m.Asfalto = PrecificaParte(Estrada::Asfalto, e, true);
+            m.Terra = PrecificaParte(Estrada::Terra, e, true);
+            m.Saida = PrecificaSaida(e.TipoFrota, e.TabelaKm, e.KmTerra, e.KmAsfalto, true);
+        } else {
+            // without a fleet type no band has a price to read
+            m.Asfalto.emplace().PorQue = Motivo::SemFrota;
+            m.Terra.emplace().PorQue = Motivo::SemFrota;
+            m.Terra->Via = Estrada::Terra;
+            m.Saida.emplace().PorQue = Motivo::SemFrota;
+        }
+        m.Soma = m.Asfalto->Valor + m.Pedagio + m.Terra->Valor + m.Saida->Valor + m.Adicional - m.Desconto;
+    } else {
+        m.Pedagio = 0;  // without a carrier no table prices any part
+        m.Soma = m.Adicional - m.Desconto;
+    }
+    m.Total = m.Soma;
+    if (m.ModoCalculo == Modo::Combinado) {
+        m.Total = R.ValorFrete;  // the value agreed with the carrier, never the parts' sum
+        m.PorQueTotal = Motivo::Combinado;
+    }
+    if (R.Principal) {
+        m.Total = 0;  // the principal receipt carries the freight
+        m.PorQueTotal = Motivo::Vinculado;
+    }
+    return m;
+}
+
+std::vector<Instrucao> Instrucoes() {
+    return {
+        {"cabeças pesadas", Texto(nullptr, kSqlCabecasPesadas)},
+        {"cabeças no curral", Texto(nullptr, kSqlCabecasCurral)},
+        {"preço por km, asfalto", Texto(kSqlPrecoKmAsfalto, kSqlPrecoKm)},
+        {"preço por km, terra", Texto(kSqlPrecoKmTerra, kSqlPrecoKm)},
+        {"faixa sem preço", Texto(nullptr, kSqlFaixaSemPreco)},
+        {"preço do setor", Texto(nullptr, kSqlPrecoSetor)},
+        {"setores da cidade", Texto(nullptr, kSqlSetoresDaCidade)},
+        {"valor de saída", Texto(nullptr, kSqlValorSaida)},
+    };
+}
+
+}  // namespace preco_frete
