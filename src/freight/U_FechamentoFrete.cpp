@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 
+#include "freight/U_AprovacaoKmNegociado.h"
 #include "freight/U_ExtratoFreteTransportadora.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "session/U_TALIX.h"
@@ -86,6 +87,9 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     b_grafico->setVisible(false);
     b_extrato = new TSpeedButton(ToolBar1, QStringLiteral("b_extrato"), QStringLiteral("&Extrato"),
                                  QStringLiteral("Extrato de fretes por transportadora"));
+    b_aprovacoes = new TSpeedButton(ToolBar1, QStringLiteral("b_aprovacoes"), QString::fromUtf8("&Aprovações KM"),
+                                    QString::fromUtf8("Aprovar ou rejeitar as alterações do KM Negociado"));
+    b_aprovacoes->setVisible(false);
 
     Q_Empresa = new TQuery("Data_Base", this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
@@ -158,6 +162,7 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
 
     Connect(b_detalhe, &QToolButton::clicked, this, &TF_FechamentoFrete::b_detalheClick);
     Connect(b_extrato, &QToolButton::clicked, this, &TF_FechamentoFrete::b_extratoClick);
+    Connect(b_aprovacoes, &QToolButton::clicked, this, &TF_FechamentoFrete::b_aprovacoesClick);
     Connect(CheckBox1, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox1Click);
     Connect(CheckBox3, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox3Click);
     Connect(DBLookupComboBox2, &TDBLookupComboBox::closeUp, this, &TF_FechamentoFrete::DBLookupComboBox2CloseUp);
@@ -183,6 +188,7 @@ void TF_FechamentoFrete::FormShow(QObject* Sender) {
     SincronizaEmpresa();
     AdrockDateTimeEdit1->SetDate(Date());
     AdrockDateTimeEdit2->SetDate(Date());
+    b_aprovacoes->setVisible(TF_AprovacaoKmNegociado::PermiteAprovar());
     B_Localiza->Click();
 }
 
@@ -296,3 +302,12 @@ void TF_FechamentoFrete::DBGrid1DrawColumnCell(int Row, int, TCellStyle& Style) 
 }
 
 void TF_FechamentoFrete::DBGrid1TitleClick(int Column) { CliqueTitulo(DBGrid1, Column); }
+
+// The approvals start from the list's company and period.
+void TF_FechamentoFrete::b_aprovacoesClick(QObject*) {
+    std::unique_ptr<TF_AprovacaoKmNegociado> aprovacoes(TForm::Create<TF_AprovacaoKmNegociado>(this, DS_Empresa));
+    aprovacoes->DBLookupComboBox_Empresa->SetKeyValue(DBLookupComboBox2->KeyValue());
+    aprovacoes->DataInicial->setText(AdrockDateTimeEdit1->text());
+    aprovacoes->DataFinal->setText(AdrockDateTimeEdit2->text());
+    aprovacoes->ShowModal();
+}

@@ -40,6 +40,7 @@ public:
     TQuery* Q_Ordem_Compra;                // the current purchase order of every later window
     TDataSource* DS_OrdemCompra;
     TSpeedButton* b_extrato;               // the carriers' statement of freight
+    TSpeedButton* b_aprovacoes;            // the manager's approvals of km changes, for users who may decide them
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
@@ -54,6 +55,7 @@ public:
     void DBGrid1DblClick(QObject* Sender);
     void DBGrid1DrawColumnCell(int Row, int Column, TCellStyle& Style);
     void DBGrid1TitleClick(int Column);
+    void b_aprovacoesClick(QObject* Sender);
 
 private:
     // The company chosen in the box becomes the current row of Q_Empresa.

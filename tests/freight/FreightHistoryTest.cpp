@@ -21,19 +21,7 @@ namespace {
 class FreightHistoryWindow : public FreightSession {
 protected:
     // One grid row as the clerk reads it: receipt | field | before | after | user | approver.
-    std::vector<std::string> Rows() {
-        TDBGrid* grid = F_HistoricoFrete->DBGrid1;
-        std::vector<std::string> rows;
-        for (int r = 0; r < grid->model()->rowCount(); ++r) {
-            std::string row;
-            for (int c = 1; c < grid->model()->columnCount(); ++c) {
-                if (c > 1) row += " | ";
-                row += grid->model()->index(r, c).data().toString().toStdString();
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<std::string> Rows() { return GridRows(F_HistoricoFrete->DBGrid1, 1); }
     // Opens the history from the receipts grid with Ctrl+H, reads it, and leaves it with Escape.
     std::vector<std::string> History() {
         std::vector<std::string> rows;
@@ -52,38 +40,6 @@ protected:
         EXPECT_EQ(F_HistoricoFrete, nullptr) << "the window is released";
         lastTime = time;
         return rows;
-    }
-    void Goto(int receipt) {
-        TQuery* q = details->Q_Recebimento;
-        for (q->First(); !q->Eof(); q->Next())
-            if (q->FieldByName("id_recebimento_gado")->AsFloat() == receipt) return;
-        FAIL() << "receipt " << receipt << " not loaded";
-    }
-    // Opens the current receipt in the editor, types into the fields and saves.
-    void EditAndSave(std::initializer_list<std::pair<const char*, QString>> typed, const QString& justification = {}) {
-        ui.OnModal([&](QDialog& Window) {
-            auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
-            ShowActive(&editor);
-            for (const auto& [control, text] : typed) {
-                auto* field = editor.findChild<QLineEdit*>(QString::fromLatin1(control));
-                ASSERT_NE(field, nullptr) << control;
-                if (QApplication::activeWindow() != &editor) ShowActive(&editor);
-                FocusOn(field);
-                field->selectAll();
-                QTest::keyClicks(field, text);
-                QTest::keyClick(field, Qt::Key_Tab);
-            }
-            if (!justification.isEmpty()) {
-                ui.OnModal([justification](QDialog& Dialog) {
-                    auto& d = dynamic_cast<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado&>(Dialog);
-                    QTest::keyClicks(d.Memo1, justification);
-                    d.B_Sair->click();
-                });
-            }
-            editor.B_Grava->click();
-            EXPECT_FALSE(editor.isVisible()) << "the save was refused";
-        });
-        details->b_altera->click();
     }
     std::string lastTime;
 };

@@ -8,13 +8,19 @@
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "HostSession.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
+#include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "session/U_TALIX.h"
 #include "plugin/Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/TDBGrid.h"
 #include "platform/sys/SysUtils.h"
 #include "platform_ui/ScriptedUi.h"
 #include "support/TestDatabase.h"
@@ -67,6 +73,53 @@ protected:
         details = nullptr;
         list.reset();
         F_FechamentoFrete = nullptr;
+    }
+
+    // Makes the receipt current in the open receipts window.
+    void Goto(int receipt) {
+        TQuery* q = details->Q_Recebimento;
+        for (q->First(); !q->Eof(); q->Next())
+            if (q->FieldByName("id_recebimento_gado")->AsFloat() == receipt) return;
+        FAIL() << "receipt " << receipt << " not loaded";
+    }
+    // Opens the current receipt in the editor, types into the fields and saves.
+    void EditAndSave(std::initializer_list<std::pair<const char*, QString>> typed, const QString& justification = {}) {
+        ui.OnModal([&](QDialog& Window) {
+            auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+            ShowActive(&editor);
+            for (const auto& [control, text] : typed) {
+                auto* field = editor.findChild<QLineEdit*>(QString::fromLatin1(control));
+                ASSERT_NE(field, nullptr) << control;
+                if (QApplication::activeWindow() != &editor) ShowActive(&editor);
+                FocusOn(field);
+                field->selectAll();
+                QTest::keyClicks(field, text);
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+            if (!justification.isEmpty()) {
+                ui.OnModal([justification](QDialog& Dialog) {
+                    auto& d = dynamic_cast<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado&>(Dialog);
+                    QTest::keyClicks(d.Memo1, justification);
+                    d.B_Sair->click();
+                });
+            }
+            editor.B_Grava->click();
+            EXPECT_FALSE(editor.isVisible()) << "the save was refused";
+        });
+        details->b_altera->click();
+    }
+    // The grid's rows as the user reads them, the columns from First on joined by " | ".
+    static std::vector<std::string> GridRows(const TDBGrid* grid, int First = 0) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            std::string row;
+            for (int c = First; c < grid->model()->columnCount(); ++c) {
+                if (c > First) row += " | ";
+                row += grid->model()->index(r, c).data().toString().toStdString();
+            }
+            rows.push_back(row);
+        }
+        return rows;
     }
 
     // The order numbers of the list's rows, in grid order.

@@ -1,0 +1,282 @@
+#include "freight/U_AprovacaoKmNegociado.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+
+#include "platform/db/TDataSource.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/Exceptions.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TDBGrid.h"
+#include "session/U_TALIX.h"
+
+namespace {
+
+// Superseded changes are left out: only the later change that replaced them is decided.
+const char* const kSqlAprovacao[] = {
+    "select * from (",
+    "select a.id_aprovacao_km_negociado aprovacao,",
+    "a.id_ordem_compra_gado ordem_compra,",
+    "a.id_recebimento_gado recebimento,",
+    "pr.id_propriedade_rural||'-'||pr.descricao fazenda,",
+    "km.km_cadastro, a.km_novo km_negociado,",
+    "a.km_novo - km.km_cadastro diferenca_km,",
+    "round(100 * (a.km_novo - km.km_cadastro) / nullif(km.km_cadastro, 0), 2) percentual_km,",
+    "km.km_cadastro_terra, a.km_terra_novo km_negociado_terra,",
+    "a.km_terra_novo - km.km_cadastro_terra diferenca_km_terra,",
+    "round(100 * (a.km_terra_novo - km.km_cadastro_terra) / nullif(km.km_cadastro_terra, 0), 2) percentual_km_terra,",
+    "a.usuario_alteracao, a.data_alteracao, a.justificativa,",
+    "a.situacao codigo_situacao,",
+    "case a.situacao when 'P' then 'Pendente' when 'A' then 'Aprovada' else 'Rejeitada' end situacao,",
+    "a.usuario_decisao, a.data_decisao, a.observacao_decisao",
+    "from talix_pec.aprovacao_km_negociado a",
+    "join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = a.id_ordem_compra_gado",
+    "join talix_pec.recebimento_gado r on r.id_recebimento_gado = a.id_recebimento_gado",
+    "left join talix_pec.propriedade_rural pr on pr.id_propriedade_rural = r.id_propriedade_rural",
+    "cross join lateral (select",
+    "pkg_propriedade_rural_distanc.distancia_propriedade_rural(r.id_propriedade_rural, oc.codigo_empresa, 'A') km_cadastro,",
+    "pkg_propriedade_rural_distanc.distancia_propriedade_rural(r.id_propriedade_rural, oc.codigo_empresa, 'T') km_cadastro_terra",
+    ") km",
+    "where a.codigo_empresa = CAST(:empresa AS integer)",
+    "and oc.data_abate between :data_inicial and :data_final",
+    "and a.id_aprovacao_substituta is null",
+    "and ((:pendentes = 1 and a.situacao = 'P') or (:aprovadas = 1 and a.situacao = 'A')",
+    "or (:rejeitadas = 1 and a.situacao = 'R'))",
+    ") aprovacao",
+    "order by ordem_compra, recebimento, aprovacao",
+};
+
+const char* const kSqlPermiteAprovar[] = {
+    "select coalesce(max(f.permite_aprovar_km_negociado), 0) permite",
+    "from talix_rh.funcionario f",
+    "where f.username = session_user",
+};
+
+template <size_t N>
+void SetLines(TQuery* Query, const char* const (&Lines)[N]) {
+    Query->SQL().Clear();
+    for (const char* line : Lines) Query->SQL().Add(line);
+}
+
+QString Quantas(size_t Quantidade) {
+    return Quantidade == 1 ? QString::fromUtf8("a alteração selecionada")
+                           : QString::fromUtf8("as %1 alterações selecionadas").arg(Quantidade);
+}
+
+}  // namespace
+
+TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Empresas) : TF_Consult_Form5(Owner) {
+    setObjectName(QStringLiteral("F_AprovacaoKmNegociado"));
+    SetCaption(QString::fromUtf8("Aprovação de Alterações do KM Negociado"));
+    resize(1100, 560);
+    for (TSpeedButton* b : {b_detalhe, b_imprime, b_grafico}) {
+        b->setFixedWidth(0);
+        b->setVisible(false);
+    }
+    B_Aprovar = new TSpeedButton(ToolBar1, QStringLiteral("B_Aprovar"), QStringLiteral("A&provar"),
+                                 QString::fromUtf8("Aprovar as alterações selecionadas"));
+    B_Rejeitar = new TSpeedButton(ToolBar1, QStringLiteral("B_Rejeitar"), QStringLiteral("&Rejeitar"),
+                                  QString::fromUtf8("Rejeitar as alterações selecionadas, com a observação"));
+
+    Q_Aprovacao = new TQuery("Data_Base", this);
+    Q_Aprovacao->setObjectName(QStringLiteral("Q_Aprovacao"));
+    SetLines(Q_Aprovacao, kSqlAprovacao);
+    Q_Aprovacao->ParamByName("empresa").SetDataType(ftFloat);
+    Q_Aprovacao->ParamByName("data_inicial").SetDataType(ftDateTime);
+    Q_Aprovacao->ParamByName("data_final").SetDataType(ftDateTime);
+    for (const char* estado : {"pendentes", "aprovadas", "rejeitadas"}) Q_Aprovacao->ParamByName(estado).SetDataType(ftFloat);
+    Q_Aprovacao->AfterOpen = [this](TDataSet* DataSet) { Q_AprovacaoAfterOpen(DataSet); };
+    DS_Aprovacao = new TDataSource(this);
+    DS_Aprovacao->setObjectName(QStringLiteral("DS_Aprovacao"));
+    DS_Aprovacao->SetDataSet(Q_Aprovacao);
+
+    auto* filtro = new QWidget(this);
+    filtro->setObjectName(QStringLiteral("Panel_Filtro"));
+    auto* linha = new QHBoxLayout(filtro);
+    linha->setContentsMargins(8, 6, 8, 6);
+    Label_Empresa = new TLabel(filtro, QStringLiteral("Label_Empresa"), QStringLiteral("&Empresa"));
+    DBLookupComboBox_Empresa = new TDBLookupComboBox(filtro, QStringLiteral("DBLookupComboBox_Empresa"));
+    DBLookupComboBox_Empresa->setMinimumWidth(260);
+    DBLookupComboBox_Empresa->SetListSource(Empresas);
+    DBLookupComboBox_Empresa->SetKeyField(QStringLiteral("codigo_empresa"));
+    DBLookupComboBox_Empresa->SetListField(QStringLiteral("razao_social"));
+    Label_Periodo = new TLabel(filtro, QStringLiteral("Label_Periodo"), QString::fromUtf8("Perío&do de abate"));
+    DataInicial = new TDateEdit(filtro, QStringLiteral("DataInicial"));
+    DataFinal = new TDateEdit(filtro, QStringLiteral("DataFinal"));
+    CheckBox_Pendentes = new TCheckBox(filtro, QStringLiteral("CheckBox_Pendentes"), QStringLiteral("Pe&ndentes"));
+    CheckBox_Pendentes->SetChecked(true);
+    CheckBox_Aprovadas = new TCheckBox(filtro, QStringLiteral("CheckBox_Aprovadas"), QStringLiteral("Apro&vadas"));
+    CheckBox_Rejeitadas = new TCheckBox(filtro, QStringLiteral("CheckBox_Rejeitadas"), QStringLiteral("Re&jeitadas"));
+    Label_Empresa->setBuddy(DBLookupComboBox_Empresa);
+    Label_Periodo->setBuddy(DataInicial);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label_Empresa, DBLookupComboBox_Empresa, Label_Periodo, DataInicial,
+                                                       DataFinal, CheckBox_Pendentes, CheckBox_Aprovadas,
+                                                       CheckBox_Rejeitadas})
+        linha->addWidget(w);
+    linha->addStretch();
+    SetAlign(filtro, alTop);
+
+    auto* nota = new QWidget(this);
+    nota->setObjectName(QStringLiteral("Panel_Observacao"));
+    auto* linhaNota = new QHBoxLayout(nota);
+    linhaNota->setContentsMargins(8, 4, 8, 6);
+    Label_Observacao = new TLabel(nota, QStringLiteral("Label_Observacao"), QString::fromUtf8("&Observação"));
+    Memo_Observacao = new TMemo(nota, QStringLiteral("Memo_Observacao"));
+    Memo_Observacao->SetMaxLength(400);
+    Memo_Observacao->setFixedHeight(48);
+    Memo_Observacao->setTabChangesFocus(true);
+    Label_Observacao->setBuddy(Memo_Observacao);
+    linhaNota->addWidget(Label_Observacao);
+    linhaNota->addWidget(Memo_Observacao, 1);
+    SetAlign(nota, alBottom);
+
+    DBGrid_Aprovacao = new TDBGrid(this, QStringLiteral("DBGrid_Aprovacao"));
+    DBGrid_Aprovacao->SetDataSource(DS_Aprovacao);
+    DBGrid_Aprovacao->SetReadOnly(true);
+    // Shift with the arrows, Ctrl+A or Ctrl with the mouse choose several changes to decide at once.
+    DBGrid_Aprovacao->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid_Aprovacao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid_Aprovacao->SetTitleAlignment(Qt::AlignCenter);
+    struct Coluna { const char* campo; const char* titulo; int largura; bool numero; };
+    const Coluna colunas[] = {
+        {"ordem_compra", "Ordem Compra", 70, true},
+        {"recebimento", "Recebimento", 70, true},
+        {"fazenda", "Propriedade Rural", 160, false},
+        {"km_cadastro", "Km Cadastro", 60, true},
+        {"km_negociado", "Km Negociado", 60, true},
+        {"diferenca_km", "Diferença", 55, true},
+        {"percentual_km", "%", 45, true},
+        {"km_cadastro_terra", "Km Cadastro Terra", 60, true},
+        {"km_negociado_terra", "Km Negociado Terra", 60, true},
+        {"diferenca_km_terra", "Diferença Terra", 55, true},
+        {"percentual_km_terra", "% Terra", 45, true},
+        {"usuario_alteracao", "Alterado por", 70, false},
+        {"data_alteracao", "Data Alteração", 100, false},
+        {"justificativa", "Justificativa", 200, false},
+        {"situacao", "Situação", 65, false},
+        {"usuario_decisao", "Decidido por", 70, false},
+        {"data_decisao", "Data Decisão", 100, false},
+        {"observacao_decisao", "Observação", 200, false},
+    };
+    for (const Coluna& c : colunas)
+        DBGrid_Aprovacao->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura,
+                                    c.numero ? Qt::AlignRight : Qt::AlignLeft);
+    DBGrid_Aprovacao->SetFirstColumnFrozen(true);
+    SetAlign(DBGrid_Aprovacao, alClient);
+
+    Connect(B_Aprovar, &QToolButton::clicked, this, &TF_AprovacaoKmNegociado::B_AprovarClick);
+    Connect(B_Rejeitar, &QToolButton::clicked, this, &TF_AprovacaoKmNegociado::B_RejeitarClick);
+    for (TCheckBox* estado : {CheckBox_Pendentes, CheckBox_Aprovadas, CheckBox_Rejeitadas})
+        ConnectGuarded(estado, &QCheckBox::clicked, this, [this](bool) { B_Localiza->Click(); });
+    Connect(DBLookupComboBox_Empresa, &TDBLookupComboBox::closeUp, this, &TF_AprovacaoKmNegociado::B_LocalizaClick);
+}
+
+void TF_AprovacaoKmNegociado::FormShow(QObject* Sender) {
+    TF_Consult_Form5::FormShow(Sender);
+    if (DBLookupComboBox_Empresa->KeyValue().IsNull()) DBLookupComboBox_Empresa->SetKeyValue(EmpresaAtual());
+    for (TDateEdit* data : {DataInicial, DataFinal})
+        if (data->IsEmpty()) data->SetDate(Date());
+    B_Localiza->Click();
+    SetActiveControl(DBGrid_Aprovacao);  // the arrows and the decisions work at once
+}
+
+void TF_AprovacaoKmNegociado::B_LocalizaClick(QObject* Sender) {
+    TF_Consult_Form5::B_LocalizaClick(Sender);
+    Q_Aprovacao->Close();
+    B_Aprovar->setEnabled(false);
+    B_Rejeitar->setEnabled(false);
+    for (TDateEdit* data : {DataInicial, DataFinal}) {
+        if (!data->IsEmpty()) continue;
+        MessageDlg(QString::fromUtf8("Informe as duas datas do período."), mtWarning, mbOK);
+        data->setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+    const Variant empresa = DBLookupComboBox_Empresa->KeyValue();
+    if (empresa.IsNull()) return;  // the user may see no company at all
+    Q_Aprovacao->ParamByName("empresa").SetAsFloat(empresa.AsFloat());
+    Q_Aprovacao->ParamByName("data_inicial").SetAsDateTime(DataInicial->Date());
+    Q_Aprovacao->ParamByName("data_final").SetAsDateTime(DataFinal->Date());
+    Q_Aprovacao->ParamByName("pendentes").SetAsFloat(CheckBox_Pendentes->Checked() ? 1 : 0);
+    Q_Aprovacao->ParamByName("aprovadas").SetAsFloat(CheckBox_Aprovadas->Checked() ? 1 : 0);
+    Q_Aprovacao->ParamByName("rejeitadas").SetAsFloat(CheckBox_Rejeitadas->Checked() ? 1 : 0);
+    Q_Aprovacao->Open();
+}
+
+void TF_AprovacaoKmNegociado::Q_AprovacaoAfterOpen(TDataSet* DataSet) {
+    for (const char* km : {"km_cadastro", "km_negociado", "diferenca_km", "km_cadastro_terra", "km_negociado_terra",
+                           "diferenca_km_terra"})
+        DataSet->FieldByName(km)->SetDisplayFormat("###,##0.000");
+    for (const char* percentual : {"percentual_km", "percentual_km_terra"})
+        DataSet->FieldByName(percentual)->SetDisplayFormat("##0.00");
+    for (const char* momento : {"data_alteracao", "data_decisao"})
+        DataSet->FieldByName(momento)->SetDisplayFormat("dd/mm/yyyy hh:nn");
+    B_Aprovar->setEnabled(!DataSet->IsEmpty());
+    B_Rejeitar->setEnabled(!DataSet->IsEmpty());
+}
+
+std::vector<double> TF_AprovacaoKmNegociado::AprovacoesSelecionadas() const {
+    std::vector<int> linhas;
+    for (const QModelIndex& i : DBGrid_Aprovacao->selectionModel()->selectedRows()) linhas.push_back(i.row());
+    if (linhas.empty() && Q_Aprovacao->Active() && Q_Aprovacao->RecNo() > 0) linhas.push_back(Q_Aprovacao->RecNo() - 1);
+    std::sort(linhas.begin(), linhas.end());
+    std::vector<double> aprovacoes;
+    for (int linha : linhas) aprovacoes.push_back(Q_Aprovacao->FieldByName("aprovacao")->ValueAt(linha).AsFloat());
+    return aprovacoes;
+}
+
+void TF_AprovacaoKmNegociado::B_AprovarClick(QObject*) { Decide(true); }
+
+void TF_AprovacaoKmNegociado::B_RejeitarClick(QObject*) {
+    if (Memo_Observacao->Text().trimmed().isEmpty()) {
+        MessageDlg(QString::fromUtf8("Atenção! Para rejeitar a alteração do KM Negociado é necessário informar a observação."),
+                   mtWarning, mbOK);
+        Memo_Observacao->setFocus(Qt::OtherFocusReason);
+        Abort();
+    }
+    Decide(false);
+}
+
+bool TF_AprovacaoKmNegociado::PermiteAprovar() {
+    TQuery q("Data_Base");
+    SetLines(&q, kSqlPermiteAprovar);
+    q.Open();
+    return q.FieldByName("permite")->AsFloat() == 1;
+}
+
+void TF_AprovacaoKmNegociado::Decide(bool Aprovar) {
+    const std::vector<double> aprovacoes = AprovacoesSelecionadas();
+    if (aprovacoes.empty()) return;
+    // A decision is final: the manager confirms what is about to be decided.
+    const QString pergunta = (Aprovar ? QString::fromUtf8("Aprovar ") : QString::fromUtf8("Rejeitar ")) +
+                             Quantas(aprovacoes.size()) + QString::fromUtf8("? A decisão não pode ser desfeita.");
+    if (MessageDlg(pergunta, mtConfirmation, mbYesNo) != mrYes) return;
+    const QString observacao = Memo_Observacao->Text().trimmed();
+    TQuery q("Data_Base");
+    q.SQL().Add("CALL pkg_ordem_compra_gado.decide_km_negociado(:aprovacao, :aprovar, :observacao)");
+    q.ParamByName("observacao").SetDataType(ftString);
+    TDatabase& db = q.Database();
+    if (!db.InTransaction()) db.StartTransaction();
+    try {
+        for (double aprovacao : aprovacoes) {
+            q.ParamByName("aprovacao").SetAsFloat(aprovacao);
+            q.ParamByName("aprovar").SetAsBoolean(Aprovar);
+            if (observacao.isEmpty())
+                q.ParamByName("observacao").Clear();
+            else
+                q.ParamByName("observacao").SetAsString(observacao.toStdString());
+            q.ExecSQL();
+        }
+        db.Commit();
+    } catch (...) {
+        if (db.InTransaction()) db.Rollback();
+        throw;
+    }
+    Memo_Observacao->clear();
+    B_Localiza->Click();
+}

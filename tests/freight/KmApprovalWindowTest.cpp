@@ -1,0 +1,145 @@
+// The manager's approvals window, opened from the list: the supervisor's justified km change
+// waits there for the manager, who rejects it with a note or approves several at once, from the
+// keyboard; a refusal of the server leaves every selected change as it was.
+#include <gtest/gtest.h>
+
+#include "FreightSession.h"
+#include "errors/U_Erro.h"
+#include "freight/U_AprovacaoKmNegociado.h"
+#include "platform/ui/Controls.h"
+
+using namespace talix::test;
+
+namespace {
+
+class KmApprovalWindow : public FreightSession {
+protected:
+    // The supervisor changes the km of two of today's receipts with their justifications.
+    void SupervisorChangesKm() {
+        db.exec("update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1' "
+                "where id_recebimento_gado = 7006; "
+                "set session authorization \"CARLOS\"; "
+                "update talix_pec.recebimento_gado set km_negociado = 150, justificativa_km_negociado = 'Desvio pela MS-156' "
+                "where id_recebimento_gado = 7006; "
+                "update talix_pec.recebimento_gado set km_negociado_terra = 20, justificativa_km_negociado = 'Atoleiro' "
+                "where id_recebimento_gado = 7001; "
+                "reset session authorization");
+    }
+    // Each approval: receipt, state, who decided and the note.
+    std::string States() {
+        return db.scalar("select string_agg(concat_ws(' ', id_recebimento_gado, situacao, usuario_decisao, observacao_decisao), "
+                         "', ' order by id_recebimento_gado) from talix_pec.aprovacao_km_negociado");
+    }
+    // The manager opens the approvals from the list with its key and hands the window to Drive.
+    void OpenApprovals(const std::function<void(TF_AprovacaoKmNegociado&)>& Drive) {
+        bool opened = false;
+        ui.OnModal([&](QDialog& Window) {
+            opened = true;
+            auto* w = qobject_cast<TF_AprovacaoKmNegociado*>(&Window);
+            ASSERT_NE(w, nullptr);
+            ShowActive(w);
+            Drive(*w);
+            Press(Qt::Key_Escape);
+        });
+        ShowActive(list.get());
+        FocusOn(list->DBGrid1);
+        Press(Qt::Key_A, Qt::AltModifier);
+        QTest::qWaitFor([&] { return opened; }, 2000);  // a button's mnemonic clicks a moment later
+        EXPECT_TRUE(ui.AllUsed());
+    }
+    // Presses a button's Alt key and waits for its click.
+    static void Mnemonic(Qt::Key Key, const std::function<bool()>& Done) {
+        Press(Key, Qt::AltModifier);
+        QTest::qWaitFor(Done, 2000);
+    }
+    static std::vector<int> Receipts(TF_AprovacaoKmNegociado& w) {
+        std::vector<int> r;
+        for (int row = 0; row < w.Q_Aprovacao->RecordCount(); ++row)
+            r.push_back(static_cast<int>(w.Q_Aprovacao->FieldByName("recebimento")->ValueAt(row).AsFloat()));
+        return r;
+    }
+};
+
+TEST_F(KmApprovalWindow, TheSupervisorsJustifiedSaveWaitsForTheManagerWhoRejectsItWithANote) {
+    OpenOrder(1001, "CARLOS", "carlos");
+    EXPECT_FALSE(list->b_aprovacoes->isVisible()) << "the supervisor may not decide km changes";
+    Goto(7001);
+    EditAndSave({{"EdtKM_NEGOCIADO_TERRA", QStringLiteral("20")}}, QStringLiteral("Desvio pela ponte nova"));
+    CloseList();
+
+    Login("ROBERTO", "roberto");
+    OpenList();
+    ASSERT_TRUE(list->b_aprovacoes->isVisible());
+    EXPECT_EQ(list->b_aprovacoes->Caption(), QString::fromUtf8("&Aprovações KM"));
+    OpenApprovals([&](TF_AprovacaoKmNegociado& w) {
+        // the farm's registered 120 + 15 km against the negotiated 120 + 20
+        const std::string quando = w.Q_Aprovacao->FieldByName("data_alteracao")->DisplayText();
+        EXPECT_EQ(quando.substr(0, 10), DateToStr(Date())) << quando;
+        EXPECT_EQ(GridRows(w.DBGrid_Aprovacao),
+                  (std::vector<std::string>{"1001 | 7001 | 1-Fazenda Santa Rita | 120,000 | 120,000 | 0,000 | 0,00 | "
+                                            "15,000 | 20,000 | 5,000 | 33,33 | CARLOS | " + quando +
+                                            " | Desvio pela ponte nova | Pendente |  |  | "}));
+        EXPECT_EQ(QApplication::focusWidget(), w.DBGrid_Aprovacao) << "the arrows and the decisions work at once";
+
+        ui.Answer(mrOk);
+        Mnemonic(Qt::Key_R, [&] { return !ui.Shown().empty(); });
+        ASSERT_EQ(ui.Shown().size(), 1u);
+        EXPECT_EQ(ui.Last().Text.toStdString(),
+                  "Atenção! Para rejeitar a alteração do KM Negociado é necessário informar a observação.");
+        EXPECT_EQ(QApplication::focusWidget(), w.Memo_Observacao);
+        Type(QStringLiteral("Sem comprovante do desvio"));
+        ui.Answer(mrYes);
+        Mnemonic(Qt::Key_R, [&] { return ui.Shown().size() == 2; });
+        EXPECT_EQ(ui.Last().Text.toStdString(), "Rejeitar a alteração selecionada? A decisão não pode ser desfeita.");
+        EXPECT_TRUE(w.Q_Aprovacao->IsEmpty()) << "the decided change leaves the pending list";
+        EXPECT_TRUE(w.Memo_Observacao->Text().isEmpty()) << "the note went with the decision";
+
+        Mnemonic(Qt::Key_J, [&] { return w.CheckBox_Rejeitadas->Checked(); });
+        ASSERT_EQ(Receipts(w), (std::vector<int>{7001}));
+        EXPECT_EQ(w.Q_Aprovacao->FieldByName("situacao")->AsString(), "Rejeitada");
+        EXPECT_EQ(w.Q_Aprovacao->FieldByName("usuario_decisao")->AsString(), "ROBERTO");
+    });
+    EXPECT_EQ(States(), "7001 R ROBERTO Sem comprovante do desvio");
+}
+
+TEST_F(KmApprovalWindow, TheManagerApprovesSeveralAtOnceAndARefusalKeepsThemAllPending) {
+    SupervisorChangesKm();
+    Login("ROBERTO", "roberto");
+    OpenList();
+    OpenApprovals([&](TF_AprovacaoKmNegociado& w) {
+        ASSERT_EQ(Receipts(w), (std::vector<int>{7001, 7006}));
+        Press(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(w.AprovacoesSelecionadas().size(), 2u) << "Ctrl+A chooses every change";
+
+        // another manager decided 7006 meanwhile: the server refuses it, and 7001 is not approved alone
+        db.exec("update talix_pec.aprovacao_km_negociado set situacao = 'A', usuario_decisao = 'OUTRO', "
+                "data_decisao = localtimestamp(0) where id_recebimento_gado = 7006");
+        std::string erro;
+        ui.Answer(mrYes);
+        ui.OnModal([&](QDialog& Window) {
+            auto* e = qobject_cast<TF_Erro*>(&Window);
+            ASSERT_NE(e, nullptr) << "another window than the error window was shown";
+            erro = e->Memo1->toPlainText().toStdString();
+            e->SpeedButton1->click();
+        });
+        Mnemonic(Qt::Key_P, [&] { return !erro.empty(); });
+        EXPECT_EQ(erro.rfind("Atenção! A alteração do KM Negociado do recebimento 7006 já foi aprovada por OUTRO", 0), 0u)
+            << erro;
+        EXPECT_EQ(States(), "7001 P, 7006 A OUTRO");
+
+        db.exec("update talix_pec.aprovacao_km_negociado set situacao = 'P', usuario_decisao = null, "
+                "data_decisao = null where id_recebimento_gado = 7006");
+        ShowActive(&w);  // back from the error window
+        FocusOn(w.DBGrid_Aprovacao);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        ui.Answer(mrYes);
+        Mnemonic(Qt::Key_P, [&] { return w.Q_Aprovacao->IsEmpty(); });
+        EXPECT_EQ(ui.Last().Text.toStdString(),
+                  "Aprovar as 2 alterações selecionadas? A decisão não pode ser desfeita.");
+        Mnemonic(Qt::Key_V, [&] { return w.CheckBox_Aprovadas->Checked(); });
+        EXPECT_EQ(Receipts(w), (std::vector<int>{7001, 7006}));
+    });
+    EXPECT_EQ(States(), "7001 A ROBERTO, 7006 A ROBERTO");
+}
+
+}  // namespace
