@@ -4,8 +4,14 @@ namespace receipt_record {
 
 const std::vector<std::string>& SelectLines() {
     static const std::vector<std::string> lines = {
-        "SELECT X.* FROM (",
-        "SELECT V.*, V.distancia_asfalto + V.distancia_terra km_propriedade",
+        "SELECT X.*,",
+        "CASE X.situacao_km WHEN 'P' THEN 'Pendente' WHEN 'R' THEN 'Rejeitada' END aprovacao_km",
+        "FROM (",
+        "SELECT V.*, V.distancia_asfalto + V.distancia_terra km_propriedade,",
+        // the manager's decision on the receipt's last negotiated-km change, if it has one
+        "(SELECT a.situacao FROM talix_pec.aprovacao_km_negociado a",
+        "WHERE a.id_recebimento_gado = V.id_recebimento_gado",
+        "ORDER BY a.id_aprovacao_km_negociado DESC LIMIT 1) situacao_km",
         "FROM (",
         "SELECT /*PRG# 6759*/ r.id_recebimento_gado,",
         "r.id_recebimento_gado_principal,",

@@ -110,7 +110,11 @@ bool PodeFocar(const QWidget* Control) {
 // Space beside the caption of the tool bar's right-hand button: the button's own margins and a gap.
 constexpr int kMargemLegenda = 32;
 // The receipts grid's columns at their given widths, the row indicator, frames and the edit button.
-constexpr int kLarguraColunas = 1340;
+constexpr int kLarguraColunas = 1425;
+
+// A receipt whose last negotiated-km change waits for the manager, or was rejected by them.
+const QColor kKmPendente(255, 236, 170);
+const QColor kKmRejeitado(255, 196, 196);
 
 // Gives the focus to the first of the fields that can take it.
 void Foca(std::initializer_list<QWidget*> Campos) {
@@ -271,6 +275,10 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid2->AddColumn(QStringLiteral("km_recebimento"), QStringLiteral("Km Recebimento"), 90, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("km_negociado_total"), QStringLiteral("Km Negociado"), 84, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("valor_frete"), QStringLiteral("Valor Frete"), 108, Qt::AlignRight);
+    DBGrid2->AddColumn(QStringLiteral("aprovacao_km"), QString::fromUtf8("Aprovação KM"), 85);
+    DBGrid2->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
+        DBGrid2DrawColumnCell(Row, Column, Style);
+    };
     // Scrolled right to the km and the freight value, the row still says which receipt it is.
     DBGrid2->SetFirstColumnFrozen(true);
     PopupMenu2->AttachTo(DBGrid2);
@@ -305,6 +313,15 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    // The legend of the receipts' colours stays beside whatever the bar says of the order.
+    Legenda_KmPendente = new TLabel(StatusBar1, QStringLiteral("Legenda_KmPendente"),
+                                    QString::fromUtf8("KM Negociado pendente de aprovação"));
+    Legenda_KmRejeitado = new TLabel(StatusBar1, QStringLiteral("Legenda_KmRejeitado"),
+                                     QString::fromUtf8("KM Negociado rejeitado pelo Gestor"));
+    for (auto [legenda, cor] : {std::pair{Legenda_KmPendente, kKmPendente}, std::pair{Legenda_KmRejeitado, kKmRejeitado}}) {
+        legenda->setStyleSheet(QStringLiteral("background: %1; padding: 1px 6px").arg(cor.name()));
+        StatusBar1->addPermanentWidget(legenda);
+    }
     SetAlign(StatusBar1, alBottom);
     SetAlign(PageControl2, alClient);
 
@@ -364,9 +381,23 @@ void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
         ~Libera() { F_FechamentoFreteDetalheItem = nullptr; }
     } libera;
     recebimentoAlteradoPorOutro_ = false;
+    const auto km = [this] {
+        return std::pair{Q_Recebimento->FieldByName("km_negociado")->AsVariant(),
+                         Q_Recebimento->FieldByName("km_negociado_terra")->AsVariant()};
+    };
+    const auto kmAntes = km();
     editor->AlteraRegistro(Q_Recebimento);
-    // the refusal told the clerk to open the receipt again: it then shows the other desk's save
-    if (recebimentoAlteradoPorOutro_) RecarregaRecebimentos();
+    // the refusal told the clerk to open the receipt again: it then shows the other desk's save;
+    // a saved km change now waits for the manager, which its row shows
+    if (recebimentoAlteradoPorOutro_ || km() != kmAntes) RecarregaRecebimentos();
+}
+
+void TF_FechamentoFreteDetalhe::DBGrid2DrawColumnCell(int Row, int, TCellStyle& Style) {
+    if (Style.Selected && Style.Focused) return;
+    const Variant situacao = Q_Recebimento->FieldByName("situacao_km")->ValueAt(Row);
+    if (situacao.IsNull()) return;
+    if (situacao.AsString() == "P") Style.Background = kKmPendente;
+    if (situacao.AsString() == "R") Style.Background = kKmRejeitado;
 }
 
 void TF_FechamentoFreteDetalhe::RecarregaRecebimentos() {

@@ -19,6 +19,7 @@ class TF_VerificaSenha;
 class TLabel;
 class TQuery;
 class TUpdateSQL;
+struct TCellStyle;
 
 class TF_FechamentoFreteDetalhe : public TF_DetailGrid5 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     QWidget* tbRastreabilidade;
     TDBGrid* DBGrid1;
     QStatusBar* StatusBar1;  // says what became of the order's freight
+    TLabel* Legenda_KmPendente;   // the colours of receipts whose km change waits for the manager
+    TLabel* Legenda_KmRejeitado;  // or was rejected
 
     TQuery* Q_Recebimento;  // the receipt freight record
     TUpdateSQL* Upd_Recebimento;
@@ -64,6 +67,8 @@ public:
     bool VerificaFreteTerceiro(double P_SequencialTransportadora, double P_CodigoEmpresa);
     void DBGrid1TitleClick(int Column);
     void DBGrid2TitleClick(int Column);
+    // Colours a receipt whose last km change is pending or rejected.
+    void DBGrid2DrawColumnCell(int Row, int Column, TCellStyle& Style);
     // The list's current purchase order.
     double OrdemCompra() const;
     // Reads the receipts again and stands on the row the clerk stood on (receipt and GTA).

@@ -52,6 +52,22 @@ protected:
         Press(Key, Qt::AltModifier);
         QTest::qWaitFor(Done, 2000);
     }
+    // The receipt's mark in the receipts window: the text of its column and the row's colour.
+    std::string Mark(int receipt) {
+        TDBGrid* grid = details->DBGrid2;
+        int column = 0;
+        while (grid->Columns()[size_t(column)].FieldName != QStringLiteral("aprovacao_km")) ++column;
+        const TField* recebimento = details->Q_Recebimento->FieldByName("id_recebimento_gado");
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (recebimento->ValueAt(row).AsFloat() != receipt) continue;
+            const QModelIndex cell = grid->model()->index(row, column);
+            const QVariant colour = cell.data(Qt::BackgroundRole);
+            return (cell.data().toString() + QLatin1Char(' ') +
+                    (colour.isValid() ? colour.value<QColor>().name() : QString()))
+                .toStdString();
+        }
+        return "receipt not shown";
+    }
     static std::vector<int> Receipts(TF_AprovacaoKmNegociado& w) {
         std::vector<int> r;
         for (int row = 0; row < w.Q_Aprovacao->RecordCount(); ++row)
@@ -65,6 +81,7 @@ TEST_F(KmApprovalWindow, TheSupervisorsJustifiedSaveWaitsForTheManagerWhoRejects
     EXPECT_FALSE(list->b_aprovacoes->isVisible()) << "the supervisor may not decide km changes";
     Goto(7001);
     EditAndSave({{"EdtKM_NEGOCIADO_TERRA", QStringLiteral("20")}}, QStringLiteral("Desvio pela ponte nova"));
+    EXPECT_EQ(Mark(7001), "Pendente #ffecaa") << "the saved change shows at once as waiting for the manager";
     CloseList();
 
     Login("ROBERTO", "roberto");
@@ -140,6 +157,27 @@ TEST_F(KmApprovalWindow, TheManagerApprovesSeveralAtOnceAndARefusalKeepsThemAllP
         EXPECT_EQ(Receipts(w), (std::vector<int>{7001, 7006}));
     });
     EXPECT_EQ(States(), "7001 A ROBERTO, 7006 A ROBERTO");
+}
+
+// The clerk reads from each receipt's row whether its last km change waits for the manager or was
+// rejected; an approved one, or one replaced by an approved change, is not marked.
+TEST_F(KmApprovalWindow, TheReceiptsMarkTheLastKmChangePendingOrRejectedWithTheLegend) {
+    db.exec("insert into talix_pec.aprovacao_km_negociado (id_recebimento_gado, id_ordem_compra_gado, codigo_empresa, "
+            "km_novo, justificativa, usuario_alteracao, data_alteracao, situacao, usuario_decisao, data_decisao, "
+            "observacao_decisao) values "
+            "(7001, 1001, 1, 130, 'Balsa', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Sem recibo'), "
+            "(7002, 1001, 1, 100, 'Ponte', 'CARLOS', localtimestamp(0), 'P', null, null, null), "
+            "(7003, 1001, 1, 150, 'Desvio', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Longe'), "
+            "(7003, 1001, 1, 145, 'Desvio curto', 'CARLOS', localtimestamp(0), 'A', 'ROBERTO', localtimestamp(0), null)");
+    OpenOrder(1001);
+    EXPECT_EQ(Mark(7001), "Rejeitada #ffc4c4");
+    EXPECT_EQ(Mark(7002), "Pendente #ffecaa");
+    EXPECT_EQ(Mark(7003), " ") << "the last change was approved";
+    EXPECT_TRUE(details->Legenda_KmPendente->isVisible());
+    EXPECT_EQ(details->Legenda_KmPendente->text().toStdString(), "KM Negociado pendente de aprovação");
+    EXPECT_EQ(details->Legenda_KmRejeitado->text().toStdString(), "KM Negociado rejeitado pelo Gestor");
+    EXPECT_TRUE(details->Legenda_KmPendente->styleSheet().contains(QStringLiteral("#ffecaa")));
+    EXPECT_TRUE(details->Legenda_KmRejeitado->styleSheet().contains(QStringLiteral("#ffc4c4")));
 }
 
 }  // namespace
