@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QDir>
 #include <QWidget>
 
 #include "errors/U_Erro.h"
@@ -17,6 +16,7 @@
 #include "platform/db/TQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TApplication.h"
+#include "platform_ui/ScriptedUi.h"
 #include "support/TestDatabase.h"
 
 namespace talix::test {
@@ -50,15 +50,6 @@ protected:
     template <class F>
     void AsAnEventHandler(F&& Handler) {
         Guard(nullptr, std::forward<F>(Handler));
-    }
-
-    // For review: with TALIX_SCREENSHOT_DIR set, the window as shown is saved there as <Name>.png.
-    static void SaveScreenshot(QWidget& Window, const QString& Name) {
-        const QString dir = qEnvironmentVariable("TALIX_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        QApplication::processEvents();
-        EXPECT_TRUE(Window.grab().save(QDir(dir).filePath(Name + ".png"), "PNG")) << Name.toStdString();
     }
 
     // Rows of this desk's inconsistency table (the administrator sees every session's).

@@ -3,6 +3,8 @@
 // keyboard; a refusal of the server leaves every selected change as it was.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include "FreightSession.h"
 #include "errors/U_Erro.h"
 #include "freight/U_AprovacaoKmNegociado.h"
@@ -125,6 +127,7 @@ TEST_F(KmApprovalWindow, TheManagerApprovesSeveralAtOnceAndARefusalKeepsThemAllP
     OpenList();
     OpenApprovals([&](TF_AprovacaoKmNegociado& w) {
         ASSERT_EQ(Receipts(w), (std::vector<int>{7001, 7006}));
+        SaveScreenshot(w, QStringLiteral("F_AprovacaoKmNegociado"));
         Press(Qt::Key_A, Qt::ControlModifier);
         ASSERT_EQ(w.AprovacoesSelecionadas().size(), 2u) << "Ctrl+A chooses every change";
 
@@ -170,6 +173,9 @@ TEST_F(KmApprovalWindow, TheReceiptsMarkTheLastKmChangePendingOrRejectedWithTheL
             "(7003, 1001, 1, 150, 'Desvio', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Longe'), "
             "(7003, 1001, 1, 145, 'Desvio curto', 'CARLOS', localtimestamp(0), 'A', 'ROBERTO', localtimestamp(0), null)");
     OpenOrder(1001);
+    // the picture shows the marks' column beside the freight value, the receipt frozen on the left
+    details->DBGrid2->horizontalScrollBar()->setValue(details->DBGrid2->horizontalScrollBar()->maximum());
+    SaveScreenshot(*details, QStringLiteral("F_FechamentoFreteDetalhe_aprovacao_km"));
     EXPECT_EQ(Mark(7001), "Rejeitada #ffc4c4");
     EXPECT_EQ(Mark(7002), "Pendente #ffecaa");
     EXPECT_EQ(Mark(7003), " ") << "the last change was approved";

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
@@ -50,6 +51,15 @@ inline void Type(const QString& text) {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no control to type into";
     QTest::keyClicks(target, text);
+}
+
+// For review: with TALIX_SCREENSHOT_DIR set, the window as shown is saved there as <Name>.png.
+inline void SaveScreenshot(QWidget& Window, const QString& Name) {
+    const QString dir = qEnvironmentVariable("TALIX_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    EXPECT_TRUE(Window.grab().save(QDir(dir).filePath(Name + ".png"), "PNG")) << Name.toStdString();
 }
 
 // Every title and every value on the grid's first rows is shown whole, and no column is narrower
