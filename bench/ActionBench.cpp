@@ -219,6 +219,7 @@ public:
         SaveReceipt();
         CloseAndReopen();
         OpenHistory();
+        OpenBreakdown();
         WordSearch();
         CarrierStatement();
         TickAllRows();
@@ -478,6 +479,27 @@ private:
         }
         r.note = Scalar(admin_, "select count(*) from talix_pec.historico_frete where id_ordem_compra_gado = " + order) +
                  " changes";
+        Keep(std::move(r), last);
+    }
+
+    // The calculation breakdown of the chosen receipt, opened from the receipts window: the pricing
+    // of the receipt with its working, and the company's name.
+    void OpenBreakdown() {
+        Result r{"9b calculation breakdown opened"};
+        std::vector<Statement> last;
+        for (int i = 0; i < reps_; ++i) {
+            Clock::time_point t0;
+            ui_.OnModal([&](QDialog& window) {
+                Settle();
+                r.times.push_back(Ms(Clock::now() - t0));
+                last = tape_.Statements();
+                window.done(mrCancel);
+            });
+            Settle();
+            tape_.Reset();
+            t0 = Clock::now();
+            details_->b_memoria->Click();
+        }
         Keep(std::move(r), last);
     }
 

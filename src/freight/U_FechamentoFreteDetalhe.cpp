@@ -20,6 +20,7 @@
 #include "freight/U_HistoricoFrete.h"
 #include "freight/U_VerificaSenha.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
+#include "freight_item/U_MemoriaCalculoFrete.h"
 #include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
@@ -189,6 +190,9 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     ToolBar1->Add(SpeedButton1);
     b_historico = new TSpeedButton(ToolBar1, QStringLiteral("b_historico"), QString::fromUtf8("&Histórico"),
                                    QString::fromUtf8("Histórico do Frete (Ctrl+H)"));
+    b_memoria = new TSpeedButton(ToolBar1, QStringLiteral("b_memoria"), QString::fromUtf8("&Memória de Cálculo"),
+                                 QString::fromUtf8("Memória de Cálculo do recebimento selecionado (F9)"));
+    b_memoria->setFixedWidth(legenda.horizontalAdvance(QString::fromUtf8("Memória de Cálculo")) + kMargemLegenda);
     B_Novo->setVisible(false);
     B_Grava->setVisible(false);
     Template_Separator1->setVisible(false);
@@ -284,6 +288,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     PopupMenu2->AttachTo(DBGrid2);
     Historico1 = PopupMenu2->Add(QStringLiteral("Historico1"), QString::fromUtf8("&Histórico"),
                                  QKeySequence(Qt::CTRL | Qt::Key_H));
+    Memoria1 = PopupMenu2->Add(QStringLiteral("Memoria1"), QString::fromUtf8("&Memória de Cálculo"),
+                               QKeySequence(Qt::Key_F9));
     Adiciona1->SetEnabled(false);
     Exclui1->SetEnabled(false);
     b_altera = new TSpeedButton(tbEscala, QStringLiteral("b_altera"), QString(), QStringLiteral("Altera Item do Recebimento"));
@@ -331,6 +337,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     Connect(SpeedButton1, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::SpeedButton1Click);
     Connect(b_historico, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_historicoClick);
     Connect(Historico1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_historicoClick);
+    Connect(b_memoria, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_memoriaClick);
+    Connect(Memoria1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_memoriaClick);
     ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
     ConnectGuarded(DBGrid2, &TDBGrid::titleClick, this, [this](int Column) { DBGrid2TitleClick(Column); });
 }
@@ -426,6 +434,12 @@ void TF_FechamentoFreteDetalhe::b_historicoClick(QObject*) {
     } libera;
     historico->AbreHistorico(OrdemCompra());
     historico->ShowModal();
+}
+
+// The selected receipt's breakdown, priced from today's tables without opening the editor.
+void TF_FechamentoFreteDetalhe::b_memoriaClick(QObject*) {
+    if (Q_Recebimento->IsEmpty()) return;
+    MostraMemoriaCalculo(this, *Q_Recebimento, OrdemCompra());
 }
 
 double TF_FechamentoFreteDetalhe::OrdemCompra() const {

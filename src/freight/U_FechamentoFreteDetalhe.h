@@ -29,6 +29,8 @@ public:
     TSpeedButton* SpeedButton1;  // closes or reopens the order's freight
     TSpeedButton* b_historico;   // the order's freight history
     TMenuItem* Historico1;       // the same from the receipts grid (Ctrl+H)
+    TSpeedButton* b_memoria;     // the selected receipt's calculation breakdown
+    TMenuItem* Memoria1;         // the same from the receipts grid (F9)
     TLabel* Label1;
     TDBText* DBText1;
     TLabel* Label2;
@@ -61,6 +63,7 @@ public:
     void b_alteraClick(QObject* Sender);
     void SpeedButton1Click(QObject* Sender);
     void b_historicoClick(QObject* Sender);
+    void b_memoriaClick(QObject* Sender);
     void Q_RecebimentoBeforePost(TDataSet* DataSet);
     // True when the carrier is neither the company nor one of its non-affiliated branches;
     // false also when the statement fails.

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -10,6 +11,7 @@
 
 #include "freight/ReceiptLimits.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
+#include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/KeyDownHook.h"
 #include "session/U_TALIX.h"
@@ -179,6 +181,11 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     B_Novo->setVisible(false);
     // the receipt record stores no new rows, so Insert starts none here
     Novo1->SetEnabled(false);
+    b_memoria = new TSpeedButton(ToolBar1, QStringLiteral("b_memoria"), QString::fromUtf8("&Memória de Cálculo"),
+                                 QString::fromUtf8("Memória de Cálculo do Frete (F9)"));
+    b_memoria->setFixedWidth(QFontMetrics(b_memoria->font()).horizontalAdvance(QString::fromUtf8("Memória de Cálculo")) + 16);
+    Memoria1 = PopupMenu1->Add(QStringLiteral("Memoria1"), QString::fromUtf8("&Memória de Cálculo"),
+                               QKeySequence(Qt::Key_F9));
 
     TDataSource* registro = Detalhe() ? Detalhe()->DS_Recebimento : nullptr;
 
@@ -449,6 +456,8 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     new lookup::TKeyDownHook(DBEdit6, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         DBEdit6KeyDown(Sender, Key, Shift);
     });
+    Connect(b_memoria, &QToolButton::clicked, this, &TF_FechamentoFreteDetalheItem::b_memoriaClick);
+    Connect(Memoria1, &QAction::triggered, this, &TF_FechamentoFreteDetalheItem::b_memoriaClick);
     Connect(b_transportadora, &QToolButton::clicked, this, &TF_FechamentoFreteDetalheItem::b_transportadoraClick);
     Connect(b_frota, &QToolButton::clicked, this, &TF_FechamentoFreteDetalheItem::b_frotaClick);
     // a step checking the box runs its step too, as a click does
@@ -1116,6 +1125,9 @@ void TF_FechamentoFreteDetalheItem::DBEdit11Exit(QObject*) { TotalSetor(); }
 void TF_FechamentoFreteDetalheItem::DBEdit12Exit(QObject*) { TotalSetor(); }
 
 void TF_FechamentoFreteDetalheItem::edtValorPedagioSetorExit(QObject*) { TotalSetor(); }
+
+// The breakdown of the receipt as the editor holds it now, saved or not.
+void TF_FechamentoFreteDetalheItem::b_memoriaClick(QObject*) { MostraMemoriaCalculo(this, *MainTable, OrdemCompra()); }
 
 // ---- principal receipt ----------------------------------------------------------------------
 

@@ -103,6 +103,9 @@ public:
     TDBEdit* DBEdit12;  // discount
     TDBText* DBText23;  // freight value
 
+    TSpeedButton* b_memoria;  // the calculation breakdown of the receipt as priced now
+    TMenuItem* Memoria1;      // the same from the keyboard (F9)
+
     TQuery* Q_BuscaRecebimento;  // receipts that may be the principal of this one
     TDataSource* DS_BuscaRecebimento;
     TQuery* Q_DescRecebimento;  // description of the chosen principal
@@ -166,6 +169,8 @@ public:
     void DBEdit11Exit(QObject* Sender);
     void DBEdit12Exit(QObject* Sender);
     void edtValorPedagioSetorExit(QObject* Sender);
+
+    void b_memoriaClick(QObject* Sender);
 
     // Principal receipt.
     void check_recebimentoClick(QObject* Sender);

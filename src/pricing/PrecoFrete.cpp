@@ -304,6 +304,7 @@ std::vector<SetorColeta> SetoresDaCidade(double Cidade, double TabelaColeta) {
 
 Memoria Calcula(const Recebimento& R) {
     Memoria m;
+    m.Entradas = R;
     m.Adicional = R.Adicional;
     m.Desconto = R.Desconto;
     m.Pedagio = R.Pedagio;

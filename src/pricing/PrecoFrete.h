@@ -119,6 +119,7 @@ struct Recebimento {
 
 // The whole working of a receipt's freight: the parts of its mode, toll, additions and total.
 struct Memoria {
+    Recebimento Entradas;
     Modo ModoCalculo = Modo::SemTransportadora;
     std::optional<ParteKm> Asfalto, Terra;
     std::optional<ValorSaida> Saida;

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "freight/ReceiptRecord.h"
+#include "freight_item/MemoriaCalculo.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TUpdateSQL.h"
 #include "platform/sys/Exceptions.h"
+#include "platform/sys/SysUtils.h"
 #include "platform/ui/DBControls.h"
 #include "platform_ui/ScriptedUi.h"
 #include "pricing/PrecoFrete.h"
@@ -672,6 +674,14 @@ protected:
     std::unique_ptr<TF_FechamentoFreteDetalheItem> editor;
 };
 
+// The figure of a breakdown line, without the reason a 0 carries.
+std::string Shows(const preco_frete::Memoria& m, const std::string& item) {
+    for (const auto& line : memoria_calculo::Linhas(m, "")) {
+        if (line.Item == item) return line.Valor.substr(0, line.Valor.find(" ("));
+    }
+    return "(no line " + item + ")";
+}
+
 class EditorKmParts : public EditorPricing, public ::testing::WithParamInterface<KmCase> {};
 
 // One source of truth: each operation returns exactly the unit's figure, and so does the working.
@@ -691,6 +701,11 @@ TEST_P(EditorKmParts, ReturnTheUnitsFigures) {
     EXPECT_EQ(m.Terra->Valor, dirt);
     EXPECT_EQ(m.Saida->Valor, exit);
     EXPECT_EQ(m.Total, asphalt + r.Pedagio + dirt + exit + r.Adicional - r.Desconto);
+    // and the breakdown the clerk reads shows those very figures
+    EXPECT_EQ(Shows(m, "Frete asfalto"), FormatFloat("#,##0.00", asphalt));
+    EXPECT_EQ(Shows(m, "Frete terra"), FormatFloat("#,##0.00", dirt));
+    EXPECT_EQ(Shows(m, "Valor de saída"), FormatFloat("#,##0.00", exit));
+    EXPECT_EQ(Shows(m, "Valor do frete"), FormatFloat("#,##0.00", m.Total));
     EXPECT_TRUE(ui.Shown().empty()) << "a priced part shows nothing: " << Shown();
 }
 INSTANTIATE_TEST_SUITE_P(Pricing, EditorKmParts, ::testing::ValuesIn(kKmCases),
@@ -761,9 +776,25 @@ TEST_P(EditorSectorPricing, ReturnTheUnitsFiguresAndSwitchTheTollControls) {
     Field("km_negociado")->SetAsFloat(480);
     Field("cabecas_negociada")->SetAsFloat(99);
 
-    EXPECT_EQ(editor->Valor_Frete_Setor(c.farm, c.carrier, c.fleet), c.expectedValue);
-    EXPECT_EQ(editor->Valor_Pedagio(c.farm, c.carrier, c.fleet), c.expectedToll);
+    const double value = editor->Valor_Frete_Setor(c.farm, c.carrier, c.fleet);
+    const double toll = editor->Valor_Pedagio(c.farm, c.carrier, c.fleet);
+    EXPECT_EQ(value, c.expectedValue);
+    EXPECT_EQ(toll, c.expectedToll);
     EXPECT_TRUE(ui.Shown().empty()) << Shown();
+    if (c.recordCarrier) {
+        // the breakdown of the same receipt: its value and a table's toll are the operations' figures
+        preco_frete::Recebimento r = KmReceipt(0, 0, 0);
+        r.Propriedade = c.farm, r.Transportadora = c.carrier, r.TipoTabelaPrecoGado = 1, r.Principal = c.principal;
+        r.TipoFrota = c.recordFleet ? std::optional<double>(c.fleet) : std::nullopt;
+        const preco_frete::Memoria m = preco_frete::Calcula(r);
+        EXPECT_EQ(m.Setor->Valor, value);
+        EXPECT_EQ(Shows(m, "Valor do setor"), FormatFloat("#,##0.00", value));
+        if (m.PedagioDaTabela) {
+            EXPECT_EQ(m.Pedagio, toll);
+        }
+        EXPECT_EQ(m.Total, c.principal ? 0 : value + m.Pedagio + r.Adicional - r.Desconto);
+        EXPECT_EQ(Shows(m, "Valor do frete"), FormatFloat("#,##0.00", m.Total));
+    }
     if (c.why == Motivo::Nenhum) {
         EXPECT_EQ(TollControls(), c.tollTyped ? kTollTyped : kTollFromTable);
     } else {

@@ -1,0 +1,146 @@
+#include "freight_item/MemoriaCalculo.h"
+
+#include "platform/db/TDataSet.h"
+#include "platform/db/TField.h"
+#include "platform/sys/SysUtils.h"
+
+namespace memoria_calculo {
+namespace {
+
+std::string Dinheiro(double v) { return FormatFloat("#,##0.00", v); }
+std::string Numero(double v) { return FormatFloat("#,##0.###", v); }
+
+void Opcional(const TDataSet& R, const char* Nome, std::optional<double>& Destino) {
+    const TField* f = R.FieldByName(Nome);
+    if (!f->IsNull()) Destino = f->AsFloat();
+}
+
+std::string TipoValor(const std::string& Tipo) {
+    if (Tipo == "I") return "I - valor fixo da faixa";
+    if (Tipo == "U") return "U - por km";
+    if (Tipo == "C") return "C - por km e cabeças negociadas";
+    if (Tipo.empty()) return "sem tipo (vale 0)";
+    return Tipo + " - tipo desconhecido (vale 0)";
+}
+
+std::string FaixaTexto(const std::optional<preco_frete::Faixa>& F) {
+    if (!F) return "nenhuma";
+    return Numero(F->KmInicial) + " a " + Numero(F->KmFinal) + " km";
+}
+
+// A part with the reason it is 0, when there is one.
+std::string ComMotivo(double Valor, preco_frete::Motivo M, const preco_frete::Recebimento& R) {
+    const std::string porQue = Valor == 0 ? Motivo(M, R) : std::string();
+    return porQue.empty() ? Dinheiro(Valor) : Dinheiro(Valor) + " (" + porQue + ")";
+}
+
+}  // namespace
+
+preco_frete::Recebimento DoRegistro(const TDataSet& R, double OrdemCompra) {
+    preco_frete::Recebimento r;
+    const auto num = [&R](const char* Nome) { return R.FieldByName(Nome)->AsFloat(); };
+    r.OrdemCompra = OrdemCompra;
+    r.Id = num("id_recebimento_gado");
+    r.Pesagem = num("id_pesagem_gado");
+    r.Propriedade = num("id_propriedade_rural");
+    Opcional(R, "sequencial_transportadora", r.Transportadora);
+    Opcional(R, "codigo_tipo_frota", r.TipoFrota);
+    Opcional(R, "id_recebimento_gado_principal", r.Principal);
+    r.Combinado = R.FieldByName("combinado")->AsInteger();
+    r.TipoTabelaPrecoGado = R.FieldByName("tipo_tabela_preco_gado")->AsInteger();
+    r.TabelaKm = num("id_preco_frete_km");
+    r.TabelaColeta = num("id_preco_frete_coleta");
+    r.KmAsfalto = num("km_negociado");
+    r.KmTerra = num("km_negociado_terra");
+    r.CabecasTransportadas = num("quantidade_bovino");
+    r.CabecasNegociadas = num("cabecas_negociada");
+    r.Pedagio = num("valor_pedagio");
+    r.Adicional = num("valor_adicional_frete");
+    r.Desconto = num("valor_desconto_frete");
+    r.ValorFrete = num("valor_frete");
+    return r;
+}
+
+std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R) {
+    using preco_frete::Motivo;
+    switch (M) {
+    case Motivo::Nenhum: return {};
+    case Motivo::SemKm: return "sem km nesta estrada";
+    case Motivo::SemPrecoKm: return "tabela de preço por km sem preço";
+    case Motivo::TabelaNaoConfigurada: return "transportadora sem tabela de preço por km";
+    case Motivo::TabelaInativa: return "tabela de preço por km inativa";
+    case Motivo::SemFaixa: return "nenhuma faixa da tabela contém o km total";
+    case Motivo::SemPrecoFrota: return "sem preço para o tipo de frota";
+    case Motivo::TipoDesconhecido: return "tipo de valor desconhecido";
+    case Motivo::NenhumaCabecaNoCurral: return "nenhuma cabeça pesada chegou ao curral";
+    case Motivo::SemTransportadora: return "sem transportadora";
+    case Motivo::SemFrota: return "sem tipo de frota";
+    case Motivo::SemPrecoSetor: return "sem preço de setor para a propriedade, transportadora e frota";
+    case Motivo::Vinculado:
+        return "vinculado ao recebimento principal " + FormatFloat("0", R.Principal.value_or(0));
+    case Motivo::Combinado: return "frete combinado com a transportadora";
+    }
+    return {};
+}
+
+std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Transportadora) {
+    using preco_frete::Modo;
+    const preco_frete::Recebimento& R = M.Entradas;
+    std::vector<Linha> l;
+    const char* modo = M.ModoCalculo == Modo::PorKm       ? "Tabela de preço por km"
+                       : M.ModoCalculo == Modo::Setor     ? "Setor de coleta"
+                       : M.ModoCalculo == Modo::Combinado ? "Valor combinado"
+                                                          : "Sem transportadora";
+    l.push_back({"Cálculo do frete", modo});
+    if (R.Transportadora) l.push_back({"Transportadora", FormatFloat("0", *R.Transportadora) + " - " + Transportadora});
+    if (M.Asfalto && M.Terra && M.Saida) {
+        const preco_frete::ParteKm& a = *M.Asfalto;
+        const preco_frete::ParteKm& t = *M.Terra;
+        l.push_back({"Tabela de preço por km", FormatFloat("0", R.TabelaKm)});
+        l.push_back({"Km total", Numero(a.KmTotal)});
+        const std::optional<preco_frete::Faixa>& faixa = a.FaixaKm ? a.FaixaKm : t.FaixaKm;
+        l.push_back({"Faixa do km total", FaixaTexto(faixa)});
+        if (faixa) l.push_back({"Tipo de valor", TipoValor(faixa->TipoValor)});
+        l.push_back({"Km asfalto", Numero(a.Km)});
+        l.push_back({"Preço asfalto", Dinheiro(a.PrecoUnitario)});
+        l.push_back({"Km terra", Numero(t.Km)});
+        l.push_back({"Preço terra", Dinheiro(t.PrecoUnitario)});
+        if (a.FatorNegociadas || t.FatorNegociadas) {
+            l.push_back({"Fator de cabeças", "negociadas " + Numero(R.CabecasNegociadas) + " ÷ transportadas " +
+                                                 Numero(R.CabecasTransportadas)});
+        }
+        if (a.EscalaCurral || t.EscalaCurral) {
+            const preco_frete::ParteKm& e = a.EscalaCurral ? a : t;
+            l.push_back({"Escala do curral",
+                         "no curral " + Numero(e.CabecasCurral) + " ÷ pesadas " + Numero(e.CabecasPesadas)});
+        }
+        l.push_back({"Frete asfalto", ComMotivo(a.Valor, a.PorQue, R), true});
+        l.push_back({"Frete terra", ComMotivo(t.Valor, t.PorQue, R), true});
+        l.push_back({"Faixa do valor de saída", FaixaTexto(M.Saida->FaixaKm)});
+        l.push_back({"Valor de saída", ComMotivo(M.Saida->Valor, M.Saida->PorQue, R), true});
+    }
+    if (M.Setor) {
+        const preco_frete::PrecoSetor& s = *M.Setor;
+        if (!s.NomeCidade.empty()) l.push_back({"Cidade da propriedade", s.NomeCidade});
+        if (s.Setor != 0) l.push_back({"Setor", FormatFloat("0", s.Setor) + " - " + s.DescricaoSetor});
+        for (const preco_frete::SetorColeta& o : M.OutrosSetores) {
+            l.push_back({"Outro setor da cidade", FormatFloat("0", o.Id) + " - " + o.Descricao});
+        }
+        l.push_back({"Valor do setor", ComMotivo(s.Valor, s.PorQue, R), true});
+    }
+    if (M.ModoCalculo != Modo::SemTransportadora) {
+        const std::string origem = M.ModoCalculo != Modo::Setor ? "" : M.PedagioDaTabela ? " (da tabela)" : " (digitado)";
+        l.push_back({"Pedágio", Dinheiro(M.Pedagio) + origem, true});
+    }
+    l.push_back({"Valor adicional", Dinheiro(M.Adicional), true});
+    l.push_back({"Desconto", Dinheiro(M.Desconto), true});
+    if (M.PorQueTotal != preco_frete::Motivo::Nenhum) l.push_back({"Soma das partes", Dinheiro(M.Soma)});
+    l.push_back({"Valor do frete", ComMotivo(M.Total, M.PorQueTotal, R) +
+                                       (M.Total != 0 && M.PorQueTotal == preco_frete::Motivo::Combinado
+                                            ? " (" + Motivo(M.PorQueTotal, R) + ")"
+                                            : ""),
+                 true});
+    return l;
+}
+
+}  // namespace memoria_calculo

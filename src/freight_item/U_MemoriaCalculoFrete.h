@@ -1,0 +1,47 @@
+// The calculation breakdown ("Memória de Cálculo") of one receipt's freight: the mode, table,
+// band, value type, prices, km, head factors, sector, toll, additions and total that the pricing
+// gives for the receipt as it stands, in the clerk's terms. Read-only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/C_Form5.h"
+#include "freight_item/MemoriaCalculo.h"
+#include "platform/ui/Controls.h"
+
+class QTableWidget;
+class TDataSet;
+
+class TF_MemoriaCalculoFrete : public TF_Single_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_MemoriaCalculoFrete(QWidget* Owner);
+
+    TLabel* Label1;  // company, order, receipt, carrier and document
+    QTableWidget* Grade;
+
+    // What the printed breakdown names besides the working.
+    struct Cabecalho {
+        std::string Empresa, Transportadora, Documento;
+        double OrdemCompra = 0, Recebimento = 0;
+    };
+
+    // Prices the receipt as the record holds it now and shows the working.
+    void AbreMemoria(const TDataSet& Registro, double OrdemCompra);
+
+    const preco_frete::Memoria& Memoria() const { return memoria_; }
+    const std::vector<memoria_calculo::Linha>& Linhas() const { return linhas_; }
+    const Cabecalho& Dados() const { return cabecalho_; }
+
+private:
+    void Mostra();
+
+    Cabecalho cabecalho_;
+    preco_frete::Memoria memoria_;
+    std::vector<memoria_calculo::Linha> linhas_;
+};
+extern TF_MemoriaCalculoFrete* F_MemoriaCalculoFrete;
+
+// Opens the breakdown of the record's current receipt over Owner, modal, until the user leaves it.
+void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double OrdemCompra);

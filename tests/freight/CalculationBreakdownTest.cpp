@@ -1,0 +1,115 @@
+// The calculation breakdown, opened with F9 from the receipts window for the selected receipt
+// and from the item editor for the receipt as it is being priced: the working in the clerk's
+// words and Brazilian formats, the same figures the record holds.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include "FreightSession.h"
+#include "freight/U_FechamentoFreteDetalhe.h"
+#include "freight_item/U_FechamentoFreteDetalheItem.h"
+#include "freight_item/U_MemoriaCalculoFrete.h"
+#include "platform/db/TField.h"
+#include "platform/db/TQuery.h"
+#include "platform/sys/SysUtils.h"
+
+using namespace talix::test;
+
+namespace {
+
+class CalculationBreakdown : public FreightSession {
+protected:
+    // The breakdown's rows as "caption: value", read from the window that F9 opened over Over.
+    using Rows = std::map<std::string, std::string>;
+    Rows Read() {
+        Rows rows;
+        QTableWidget* grid = F_MemoriaCalculoFrete->Grade;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            rows[grid->item(r, 0)->text().toStdString()] = grid->item(r, 1)->text().toStdString();
+        return rows;
+    }
+    Rows PressF9(QWidget* over, QWidget* focus) {
+        Rows rows;
+        ui.OnModal([&](QDialog& Window) {
+            EXPECT_EQ(&Window, F_MemoriaCalculoFrete);
+            ShowActive(&Window);
+            rows = Read();
+            header = F_MemoriaCalculoFrete->Label1->text().toStdString();
+            Press(Qt::Key_Escape);
+        });
+        ShowActive(over);
+        FocusOn(focus);
+        Press(Qt::Key_F9);
+        EXPECT_TRUE(ui.AllUsed()) << "F9 opens the breakdown";
+        EXPECT_EQ(F_MemoriaCalculoFrete, nullptr) << "the window is released";
+        return rows;
+    }
+    void Goto(int receipt) {
+        ASSERT_TRUE(details->Q_Recebimento->Locate("id_recebimento_gado", Variant(double(receipt))));
+    }
+    std::string Money(const char* field) {
+        return FormatFloat("#,##0.00", details->Q_Recebimento->FieldByName(field)->AsFloat());
+    }
+    std::string header;
+};
+
+TEST_F(CalculationBreakdown, FromTheReceiptsWindowShowsTheBandFactorsAndPartsTheReceiptStored) {
+    OpenOrder(1011);
+    Goto(7023);  // weighed twenty head, eighteen penned
+    Rows rows = PressF9(details, details->DBGrid2);
+    EXPECT_NE(header.find("Ordem de Compra 1011 - Recebimento 7023"), std::string::npos) << header;
+    EXPECT_EQ(rows["Cálculo do frete"], "Tabela de preço por km");
+    EXPECT_EQ(rows["Frete asfalto"], Money("valor_frete_asfalto"));
+    EXPECT_EQ(rows["Frete terra"], Money("valor_frete_terra"));
+    EXPECT_EQ(rows["Valor de saída"], Money("valor_saida"));
+    EXPECT_EQ(rows["Escala do curral"], "no curral 18 ÷ pesadas 20");
+    EXPECT_EQ(rows["Valor do frete"], Money("valor_frete"));
+    EXPECT_FALSE(rows["Faixa do km total"].empty());
+    EXPECT_FALSE(rows["Tipo de valor"].empty());
+
+    Goto(7021);  // a band of a type the system does not know
+    rows = PressF9(details, details->DBGrid2);
+    EXPECT_EQ(rows["Frete asfalto"], "0,00 (tipo de valor desconhecido)");
+    EXPECT_NE(rows["Tipo de valor"].find("desconhecido (vale 0)"), std::string::npos) << rows["Tipo de valor"];
+}
+
+TEST_F(CalculationBreakdown, ASectorReceiptShowsItsCityTheSectorsAndTheTablesToll) {
+    OpenOrder(1002);
+    Goto(7005);
+    Rows rows = PressF9(details, details->DBGrid2);
+    EXPECT_EQ(rows["Cálculo do frete"], "Setor de coleta");
+    EXPECT_EQ(rows["Setor"], "1 - Região de Campo Grande");
+    EXPECT_EQ(rows["Valor do setor"], "1.500,00");
+    EXPECT_EQ(rows["Pedágio"], "35,00 (da tabela)");
+    EXPECT_EQ(rows["Valor do frete"], Money("valor_frete"));
+}
+
+TEST_F(CalculationBreakdown, FromTheEditorShowsTheReceiptAsPricedNowBeforeItIsSaved) {
+    OpenOrder(1001, "CARLOS", "carlos");  // allowed to change the negotiated km
+    Goto(7001);
+    Rows rows;
+    std::string stored;
+    ui.OnModal([&](QDialog& Window) {
+        auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+        ShowActive(&editor);
+        FocusOn(editor.EdtKM_NEGOCIADO_TERRA);
+        editor.EdtKM_NEGOCIADO_TERRA->selectAll();
+        QTest::keyClicks(editor.EdtKM_NEGOCIADO_TERRA, QStringLiteral("20"));
+        QTest::keyClick(editor.EdtKM_NEGOCIADO_TERRA, Qt::Key_Tab);
+        stored = FormatFloat("#,##0.00", editor.MainTable->FieldByName("valor_frete_terra")->AsFloat());
+        rows = PressF9(&editor, editor.DBEdit13);
+        EXPECT_EQ(F_MemoriaCalculoFrete, nullptr);
+        editor.MainTable->Cancel();
+        editor.B_Sair->click();
+    });
+    details->b_altera->click();
+    EXPECT_EQ(rows["Km terra"], "20");
+    EXPECT_EQ(rows["Frete terra"], stored) << "the figure the editor holds, unsaved";
+    EXPECT_EQ(stored, "124,00");
+}
+
+}  // namespace
