@@ -100,11 +100,7 @@ void TRelatorioInconsistencia::Print() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    QPrintDialog dialog(&printer);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    if (RunModal(dialog) != QDialog::Accepted) return;
+    if (!ChoosePrinter(printer, QPageLayout::Portrait)) return;
     if (BeforePrint) BeforePrint(this);
     Render(printer);
 }

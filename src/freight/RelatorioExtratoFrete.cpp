@@ -4,17 +4,9 @@
 #include <vector>
 
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include "platform/db/TDataSet.h"
-#include "platform/sys/Exceptions.h"
 #include "platform/sys/SysUtils.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/ReportPage.h"
 
 namespace {
 
@@ -63,35 +55,10 @@ struct TLinhaExtrato {
 }  // namespace
 
 TRelatorioExtratoFrete::TRelatorioExtratoFrete(QObject* Owner, const QString& Name)
-    : QObject(Owner), Produto(ReportProduct()) {
-    setObjectName(Name);
-}
+    : TPagedReport(Owner, Name, QString::fromUtf8(kTitulo), QPageLayout::Landscape, kMargens) {}
 
-void TRelatorioExtratoFrete::Print() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    if (RunModal(dialog) != QDialog::Accepted) return;
-    Render(printer);
-}
-
-void TRelatorioExtratoFrete::SavePdf(const QString& FileName) {
-    QPdfWriter pdf(FileName);
-    pdf.setResolution(300);
-    pdf.setTitle(QString::fromUtf8(kTitulo));
-    pdf.setCreator(Produto);
-    Render(pdf);
-}
-
-void TRelatorioExtratoFrete::Render(QPagedPaintDevice& Device) {
-    Device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, kMargens, QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&Device)) throw Exception("Não foi possível abrir o dispositivo de impressão.");
-    TReportPage pagina(painter, Device.logicalDpiY() / 25.4);
-    const QRectF area = Device.pageLayout().paintRect(QPageLayout::Millimeter);
-    const double largura = area.width();
-    const double fimDetalhe = area.height() - kRodape;
+int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina, double largura, double alturaPagina) {
+    const double fimDetalhe = alturaPagina - kRodape;
     const QFont fonte = ReportFont(6.5);
     const QFont negrito = ReportFont(6.5, true);
     const double altura = pagina.Mm(QFontMetricsF(fonte, &Device).lineSpacing()) + 0.6;
@@ -147,16 +114,14 @@ void TRelatorioExtratoFrete::Render(QPagedPaintDevice& Device) {
         y += altura;
     }
 
-    const QString impresso = QStringLiteral("Impresso em ") + QString::fromStdString(FormatDateTime("dd/mm/yyyy hh:nn", Now()));
+    const QString impresso = PrintedAt();
     auto texto = [&](int row, size_t c) {
         return campos[c] < 0 ? QString() : QString::fromStdString(DataSet->DisplayTextAt(row, campos[c]));
     };
     const int numeroPaginas = int(paginas.size());
     for (int p = 0; p < numeroPaginas; ++p) {
         if (p > 0) Device.newPage();
-        pagina.Text(0, 0, largura * 0.65, 7, ReportFont(13, true), Qt::AlignLeft, QString::fromUtf8(kTitulo));
-        pagina.Text(largura * 0.65, 1.5, largura * 0.35, 5, ReportFont(8), Qt::AlignRight, impresso);
-        pagina.Rule(0, 8, largura);
+        pagina.TitleBand(largura, QString::fromUtf8(kTitulo), impresso);
         double yc = 10;
         const QStringList cabecalho = QStringList{QStringLiteral("Empresa: ") + Empresa, QStringLiteral("Período: ") + Periodo} + Filtros;
         for (const QString& linha : cabecalho) {
@@ -193,11 +158,7 @@ void TRelatorioExtratoFrete::Render(QPagedPaintDevice& Device) {
             }
             yl += altura;
         }
-        pagina.Rule(0, fimDetalhe + 1, largura);
-        pagina.Text(0, fimDetalhe + 2, largura / 2, 4, ReportFont(7), Qt::AlignLeft, Produto);
-        pagina.Text(largura / 2, fimDetalhe + 2, largura / 2, 4, ReportFont(7), Qt::AlignRight,
-                    QStringLiteral("Página %1 de %2").arg(p + 1).arg(numeroPaginas));
+        pagina.FooterBand(fimDetalhe, largura, Produto, p + 1, numeroPaginas);
     }
-    painter.end();
-    pageCount_ = numeroPaginas;
+    return numeroPaginas;
 }

@@ -5,15 +5,14 @@
 // to a PDF file.
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QPagedPaintDevice;
+#include "platform/ui/ReportPage.h"
+
 class TDataSet;
 
-class TRelatorioExtratoFrete : public QObject {
-    Q_OBJECT
+class TRelatorioExtratoFrete : public TPagedReport {
 public:
     TRelatorioExtratoFrete(QObject* Owner, const QString& Name);
 
@@ -21,14 +20,7 @@ public:
     QString Empresa;
     QString Periodo;
     QStringList Filtros;          // one line each
-    QString Produto;              // the installation's product label
-
-    // Through the print dialog; cancelling it prints nothing.
-    void Print();
-    void SavePdf(const QString& FileName);
-    int PageCount() const { return pageCount_; }
 
 private:
-    void Render(QPagedPaintDevice& Device);
-    int pageCount_ = 0;
+    int Draw(QPagedPaintDevice& Device, TReportPage& pagina, double largura, double altura) override;
 };

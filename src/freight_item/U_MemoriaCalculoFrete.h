@@ -1,6 +1,6 @@
 // The calculation breakdown ("Memória de Cálculo") of one receipt's freight: the mode, table,
 // band, value type, prices, km, head factors, sector, toll, additions and total that the pricing
-// gives for the receipt as it stands, in the clerk's terms. Read-only.
+// gives for the receipt as it stands, in the clerk's terms. Read-only; printed or saved as PDF.
 #pragma once
 
 #include <string>
@@ -12,14 +12,20 @@
 
 class QTableWidget;
 class TDataSet;
+class TRelatorioMemoriaCalculo;
 
 class TF_MemoriaCalculoFrete : public TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_MemoriaCalculoFrete(QWidget* Owner);
 
+    TSpeedButton* B_Imprime;
+    TSpeedButton* B_Pdf;
+    TMenuItem* Imprime1;
+    TMenuItem* Pdf1;
     TLabel* Label1;  // company, order, receipt, carrier and document
     QTableWidget* Grade;
+    TRelatorioMemoriaCalculo* Relatorio;
 
     // What the printed breakdown names besides the working.
     struct Cabecalho {
@@ -34,8 +40,14 @@ public:
     const std::vector<memoria_calculo::Linha>& Linhas() const { return linhas_; }
     const Cabecalho& Dados() const { return cabecalho_; }
 
+    void B_ImprimeClick(QObject* Sender);
+    void B_PdfClick(QObject* Sender);
+    void SalvaPdf(const QString& Arquivo);
+
 private:
     void Mostra();
+    void PreparaRelatorio();
+    QString Transportadora() const;  // code and name, empty without a carrier
 
     Cabecalho cabecalho_;
     preco_frete::Memoria memoria_;

@@ -6,7 +6,10 @@
 #include <map>
 
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "FreightSession.h"
@@ -16,6 +19,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"
+#include "support/PdfText.h"
 
 using namespace talix::test;
 
@@ -110,6 +114,49 @@ TEST_F(CalculationBreakdown, FromTheEditorShowsTheReceiptAsPricedNowBeforeItIsSa
     EXPECT_EQ(rows["Km terra"], "20");
     EXPECT_EQ(rows["Frete terra"], stored) << "the figure the editor holds, unsaved";
     EXPECT_EQ(stored, "124,00");
+}
+
+// Ctrl+S saves the breakdown as PDF, Alt+I prints it through the print dialog: both name the
+// company, order, receipt, carrier, freight document and the time of printing beside the working.
+TEST_F(CalculationBreakdown, PrintedAndSavedAsPdfFromTheKeyboardWithItsHeader) {
+    OpenOrder(1011);
+    Goto(7023);
+    QTemporaryDir dir;
+    const QString salvo = dir.filePath("memoria.pdf"), impresso = dir.filePath("impresso.pdf");
+    std::string empresa;
+    ui.OnModal([&](QDialog& Window) {
+        ShowActive(&Window);
+        empresa = QString::fromStdString(F_MemoriaCalculoFrete->Dados().Empresa).left(7).toStdString();  // before the "fi" ligature
+        ui.AnswerSave(salvo);
+        Press(Qt::Key_S, Qt::ControlModifier);
+        ui.OnModal([&](QDialog& Dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&Dialog);
+            ASSERT_NE(print, nullptr) << "Alt+I shows the print dialog";
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(impresso);
+            print->done(QDialog::Accepted);
+        });
+        Press(Qt::Key_I, Qt::AltModifier);
+        QTest::qWaitFor([&] { return ui.AllUsed(); }, 2000);  // a button's mnemonic clicks a moment later
+        ShowActive(&Window);
+        Press(Qt::Key_Escape);
+    });
+    ShowActive(details);
+    FocusOn(details->DBGrid2);
+    Press(Qt::Key_F9);
+    ASSERT_TRUE(ui.AllUsed()) << "the save and print dialogs were shown";
+    ASSERT_FALSE(empresa.empty());
+    const std::string transportadora =
+        "Transportadora: 1 - " + details->Q_Recebimento->FieldByName("razao_social_transportadora")->AsString();
+    for (const QString& arquivo : {salvo, impresso}) {
+        const std::string texto = PdfText(arquivo);
+        for (const std::string& esperado :
+             {std::string("Memória de Cálculo do Frete"), "Empresa: " + empresa, std::string("Ordem de Compra: 1011"),
+              std::string("Recebimento: 7023"), transportadora, std::string("Documento: CTe 000132 série 1"),
+              "Impresso em " + DateToStr(Date()), std::string("Página 1 de 1"), std::string("Escala do curral"),
+              Money("valor_frete")})
+            EXPECT_NE(texto.find(esperado), std::string::npos) << "the PDF lacks \"" << esperado << "\"\n" << texto;
+    }
 }
 
 }  // namespace

@@ -1,14 +1,35 @@
 // Drawing a printed page in millimetres from the top left corner of its printable area: texts
-// cut to their box, column captions never cut, rules. The reports lay out their bands with it.
+// cut to their box, column captions never cut, rules. The reports lay out their bands with it,
+// and go to the printer chosen in the print dialog or to a PDF file.
 #pragma once
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QMarginsF>
+#include <QObject>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRectF>
 #include <QSettings>
 #include <QString>
+
+#include "platform/sys/Exceptions.h"
+#include "platform/sys/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+
+// The reports' typeface at a point size.
+inline QFont ReportFont(double Points, bool Bold = false, bool Italic = false) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(Points);
+    f.setBold(Bold);
+    f.setItalic(Italic);
+    return f;
+}
 
 class TReportPage {
 public:
@@ -37,20 +58,24 @@ public:
     void Fill(double X, double Y, double Width, double Height, const QColor& Colour) {
         p_.fillRect(QRectF(Px(X), Px(Y), Px(Width), Px(Height)), Colour);
     }
+    // The top of a page: the title at the left, the time of printing at the right, a rule below.
+    void TitleBand(double Width, const QString& Title, const QString& Printed) {
+        Text(0, 0, Width * 0.65, 7, ReportFont(13, true), Qt::AlignLeft, Title);
+        Text(Width * 0.65, 1.5, Width * 0.35, 5, ReportFont(8), Qt::AlignRight, Printed);
+        Rule(0, 8, Width);
+    }
+    // The foot of a page from Y down: a rule, the product at the left, "Página n de m" at the right.
+    void FooterBand(double Y, double Width, const QString& Product, int Page, int Pages) {
+        Rule(0, Y + 1, Width);
+        Text(0, Y + 2, Width / 2, 4, ReportFont(7), Qt::AlignLeft, Product);
+        Text(Width / 2, Y + 2, Width / 2, 4, ReportFont(7), Qt::AlignRight,
+             QStringLiteral("Página %1 de %2").arg(Page).arg(Pages));
+    }
 
 private:
     QPainter& p_;
     double k_;
 };
-
-// The reports' typeface at a point size.
-inline QFont ReportFont(double Points, bool Bold = false, bool Italic = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(Points);
-    f.setBold(Bold);
-    f.setItalic(Italic);
-    return f;
-}
 
 // The product named in report footers: a setting of the installation (talix/fechamento-frete.conf,
 // [Relatorio] Produto), "Talix" by default.
@@ -59,3 +84,62 @@ inline QString ReportProduct() {
                              QStringLiteral("fechamento-frete"));
     return settings.value(QStringLiteral("Relatorio/Produto"), QStringLiteral("Talix")).toString();
 }
+
+// "Impresso em dd/mm/aaaa hh:mm": when a report was printed, in the page's title band.
+inline QString PrintedAt() {
+    return QStringLiteral("Impresso em ") + QString::fromStdString(FormatDateTime("dd/mm/yyyy hh:nn", Now()));
+}
+
+// An A4 printer chosen by the user in the print dialog; false when they cancel it.
+inline bool ChoosePrinter(QPrinter& Printer, QPageLayout::Orientation Orientation) {
+    Printer.setPageSize(QPageSize(QPageSize::A4));
+    Printer.setPageOrientation(Orientation);
+    QPrintDialog dialog(&Printer);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    return RunModal(dialog) == QDialog::Accepted;
+}
+
+// A report of A4 pages that Draw lays out: printed through the print dialog (cancelling it prints
+// nothing) or saved as a PDF file titled after the report.
+class TPagedReport : public QObject {
+public:
+    QString Produto = ReportProduct();  // the installation's product label, in the footers
+
+    void Print() {
+        QPrinter printer(QPrinter::HighResolution);
+        if (ChoosePrinter(printer, orientation_)) Render(printer);
+    }
+    void SavePdf(const QString& FileName) {
+        QPdfWriter pdf(FileName);
+        pdf.setResolution(300);
+        pdf.setTitle(title_);
+        pdf.setCreator(Produto);
+        Render(pdf);
+    }
+    int PageCount() const { return pageCount_; }
+
+protected:
+    TPagedReport(QObject* Owner, const QString& Name, const QString& Title, QPageLayout::Orientation Orientation,
+                 const QMarginsF& Margins)
+        : QObject(Owner), title_(Title), orientation_(Orientation), margins_(Margins) {
+        setObjectName(Name);
+    }
+    // Draws every page on the open device, Width by Height millimetres each; returns how many.
+    virtual int Draw(QPagedPaintDevice& Device, TReportPage& Page, double Width, double Height) = 0;
+
+private:
+    void Render(QPagedPaintDevice& Device) {
+        Device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation_, margins_, QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&Device)) throw Exception("Não foi possível abrir o dispositivo de impressão.");
+        TReportPage page(painter, Device.logicalDpiY() / 25.4);
+        const QRectF area = Device.pageLayout().paintRect(QPageLayout::Millimeter);
+        pageCount_ = Draw(Device, page, area.width(), area.height());
+        painter.end();
+    }
+
+    QString title_;
+    QPageLayout::Orientation orientation_;
+    QMarginsF margins_;
+    int pageCount_ = 0;
+};
