@@ -126,6 +126,25 @@ TEST_F(DataControls, DateFieldTakesMaskedDateAndEmptyMeansNull) {
     EXPECT_EQ(QString::fromStdString(query.FieldByName("chegada")->Text()), "01/02/2025");
 }
 
+// Tab into a date field, then digits: an empty field fills from its start, a filled one is replaced.
+TEST_F(DataControls, ADateTypedAfterTabFillsTheField) {
+    const struct {
+        int row;
+        const char* typed;
+        const char* stored;
+    } cases[] = {{2, "01022025", "01/02/2025"}, {1, "31122026", "31/12/2026"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        query.Locate("id", c.row);
+        FocusOn(edit2);
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        Type(c.typed);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(QString::fromStdString(query.FieldByName("chegada")->Text()), c.stored);
+    }
+}
+
 // Given widths scale alike to the grid's font; a column whose title or value would be cut widens
 // to it; a free text far longer than its column is shown in part.
 TEST_F(DataControls, GridColumnsKeepTheirProportionsAndShowTitlesAndValuesWhole) {

@@ -193,11 +193,24 @@ void TDBEdit::Cola() {
     });
 }
 
+// A masked field entered from the keyboard takes the digits typed next: an empty mask from its
+// start, a filled one replaced whole; a click keeps the cursor where it landed.
+static void ReadyForTyping(QLineEdit* Edit, Qt::FocusReason Reason) {
+    if (Edit->inputMask().isEmpty() || Reason == Qt::MouseFocusReason) return;
+    const QString text = Edit->text();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) {
+        Edit->selectAll();
+    } else {
+        Edit->setCursorPosition(0);
+    }
+}
+
 void TDBEdit::focusInEvent(QFocusEvent* Event) {
     QLineEdit::focusInEvent(Event);
     focused_ = true;
     if (Event->reason() == Qt::ActiveWindowFocusReason || Event->reason() == Qt::PopupFocusReason) return;
     if (!modified_) Refresh();  // the editable text replaces the formatted one
+    ReadyForTyping(this, Event->reason());
     Guard(this, [this] {
         if (OnEnter) OnEnter(this);
     });
@@ -405,6 +418,9 @@ void TDateEdit::Clear() {
 void TDateEdit::focusInEvent(QFocusEvent* Event) {
     enteredText_ = text();
     QLineEdit::focusInEvent(Event);
+    if (Event->reason() != Qt::ActiveWindowFocusReason && Event->reason() != Qt::PopupFocusReason) {
+        ReadyForTyping(this, Event->reason());
+    }
 }
 
 bool TDateEdit::event(QEvent* Event) {
