@@ -2,9 +2,11 @@
 
 #include <initializer_list>
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -18,8 +20,10 @@
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
+#include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/QtText.h"
 
 TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem = nullptr;
 
@@ -186,6 +190,11 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     b_memoria->setFixedWidth(QFontMetrics(b_memoria->font()).horizontalAdvance(QString::fromUtf8("Memória de Cálculo")) + 16);
     Memoria1 = PopupMenu1->Add(QStringLiteral("Memoria1"), QString::fromUtf8("&Memória de Cálculo"),
                                QKeySequence(Qt::Key_F9));
+    // a closed order's receipt says why nothing can be typed (shown by the opening)
+    LblSomenteConsulta = new TLabel(ToolBar1, QStringLiteral("LblSomenteConsulta"));
+    LblSomenteConsulta->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold; padding-left: 8px"));
+    LblSomenteConsulta->setVisible(false);
+    ToolBar1->Add(LblSomenteConsulta);
 
     TDataSource* registro = Detalhe() ? Detalhe()->DS_Recebimento : nullptr;
 
@@ -419,6 +428,17 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     }
     for (TDBEdit* e : {edtValorPedagioKM, DBEdit7, DBEdit10, DBEdit3, edtValorPedagioSetor, DBEdit11, DBEdit12}) {
         e->SetEmptyAsZero(true);
+    }
+    // the total is the figure the clerk reads: bold, and as dark where it cannot be typed
+    for (QWidget* total : std::initializer_list<QWidget*>{DBEdit3, DBText23}) {
+        QFont negrito = total->font();
+        negrito.setBold(true);
+        total->setFont(negrito);
+        QPalette cores = total->palette();
+        for (auto papel : {QPalette::Text, QPalette::WindowText}) {
+            cores.setColor(QPalette::Disabled, papel, cores.color(QPalette::Active, papel));
+        }
+        total->setPalette(cores);
     }
 
     // Tab order: the receipt area, then the per-km panel, then the sector panel.
@@ -799,6 +819,10 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
         }
         // a closed order shows the receipt's own exit value, never another receipt's
         MostraPainel(Valor("Tipo_Tabela_Preco_Gado") != 0 ? PnlSetor : PnlKM);
+        LblSomenteConsulta->setText(
+            QString::fromUtf8("Frete fechado em %1 — somente consulta")
+                .arg(Q(DateToStr(Campo("data_fechamento_frete")->AsDateTime()))));
+        LblSomenteConsulta->setVisible(true);
     }
 
     if (DBEdit1->isEnabled()) DBEdit1->setFocus(Qt::OtherFocusReason);
@@ -928,6 +952,8 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
         for (QWidget* c : std::initializer_list<QWidget*>{AdrockDBDateTimeEdit1, cxDBDateEdit1}) {
             nGera_CTRC == 1 ? Ctl::Open(c) : Ctl::Close(c);
         }
+        // as the opening does for a receipt that has a carrier
+        Ctl::Open(AdrockDBDateTimeEdit2);
 
         if (nCombinado == 1) {
             MostraPainel(PnlKM);

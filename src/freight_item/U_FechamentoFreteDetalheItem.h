@@ -104,6 +104,7 @@ public:
     TDBText* DBText23;  // freight value
 
     TSpeedButton* b_memoria;  // the calculation breakdown of the receipt as priced now
+    TLabel* LblSomenteConsulta;  // "Frete fechado em …" on a closed order's receipt
     TMenuItem* Memoria1;      // the same from the keyboard (F9)
 
     TQuery* Q_BuscaRecebimento;  // receipts that may be the principal of this one

@@ -329,8 +329,10 @@ TEST_F(EditorSteps, APerKmReceiptTypedFromCarrierToDiscount) {
     OpenReceipts(1001, "CARLOS", "carlos");
     Edit(7002, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_EQ(Num("km_negociado"), 135) << "the weighing's km, all on asphalt";
+        EXPECT_FALSE(ed.AdrockDBDateTimeEdit2->isEnabled()) << "no due date before a carrier";
         TypeInto(ed.DBEdit1, QStringLiteral("1"));
         EXPECT_EQ(Text("razao_social_transportadora"), "Transportes Rodoboi Ltda.");
+        EXPECT_TRUE(ed.AdrockDBDateTimeEdit2->isEnabled()) << "the carrier found, its due date can be typed";
         EXPECT_TRUE(ed.PnlKM->isVisible());
         EXPECT_EQ(ed.height(), 613);
         TypeInto(ed.DBEdit6, QStringLiteral("1"));

@@ -1,6 +1,7 @@
 // The freight item editor as the receipts window opens it on the demo orders: the panel of
 // each pricing mode and the window's height, what the opening writes, the closed order, the
 // read-only user, saving with reload and a failed save.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QScreen>
@@ -55,6 +56,12 @@ TEST_F(EditorWindow, OpensOnEachKindOfReceiptWithThePanelOfItsMode) {
             EXPECT_EQ(ed.EdtKM_NEGOCIADO->isEnabled(), c.km);
             EXPECT_EQ(ed.B_Grava->isEnabled(), c.save);
             EXPECT_EQ(ed.inserindo, c.receipt == 7002);
+            EXPECT_EQ(ed.LblSomenteConsulta->isVisible(), !c.save) << "only a closed order's receipt is read-only";
+            for (QWidget* total : std::initializer_list<QWidget*>{ed.DBEdit3, ed.DBText23}) {
+                EXPECT_TRUE(total->font().bold()) << "the total is a figure to read";
+                EXPECT_EQ(total->palette().color(QPalette::Disabled, QPalette::Text),
+                          total->palette().color(QPalette::Active, QPalette::Text));
+            }
         });
         EXPECT_EQ(F_FechamentoFreteDetalheItem, nullptr) << "the editor is released when it closes";
         EXPECT_EQ(Record()->State(), dsBrowse) << "closing without saving cancels the editing";
@@ -122,6 +129,9 @@ TEST_F(EditorWindow, AClosedOrdersReceiptShowsItsOwnValuesWithEveryFieldDisabled
         EXPECT_EQ(Num("valor_saida"), 120) << "the receipt's own exit value, not another receipt's";
         EXPECT_EQ(Num("valor_frete"), 920);
         EXPECT_EQ(ed.txtValorSaida->text().toStdString(), "120,00");
+        EXPECT_TRUE(ed.LblSomenteConsulta->isVisible());
+        EXPECT_THAT(ed.LblSomenteConsulta->text().toStdString(),
+                    testing::MatchesRegex("Frete fechado em [0-9]{2}/[0-9]{2}/[0-9]{4} — somente consulta"));
     });
     EXPECT_EQ(ui.Shown().size(), 0u) << "nothing to ask about";
 }
