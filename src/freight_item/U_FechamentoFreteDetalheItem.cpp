@@ -860,7 +860,10 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
 
     if (freteAberto && !Campo("sequencial_transportadora")->AsString().empty()) {
         DBEdit1Exit(DBEdit1);
-        if (!PnlKM->isHidden()) {
+        if (check_recebimento->isChecked()) {
+            // a linked receipt shows the 0 it stores: its principal carries the freight
+            FechaValoresDoVinculado();
+        } else if (!PnlKM->isHidden()) {
             VerificaKM_NEGOCIADO = Valor("KM_NEGOCIADO");
             VerificaKM_NEGOCIADO_TERRA = Valor("KM_NEGOCIADO_TERRA");
             // the parts, the exit value and the total from the current tables, all in one band
@@ -1166,6 +1169,15 @@ void TF_FechamentoFreteDetalheItem::MarcaVinculo(bool Marcado) {
     check_recebimentoClick(check_recebimento);
 }
 
+void TF_FechamentoFreteDetalheItem::FechaValoresDoVinculado() {
+    for (QWidget* c : std::initializer_list<QWidget*>{AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2,
+                                                      EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7,
+                                                      DBEdit9, DBEdit10, edtValorPedagioKM, DBEdit11, DBEdit12,
+                                                      edtValorPedagioSetor}) {
+        Ctl::Close(c);
+    }
+}
+
 void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
     if (check_recebimento->isChecked()) {
         Ctl::Enable(DBLookupComboBox1);
@@ -1175,12 +1187,7 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
         Ctl::Close(DBEdit6);
         Ctl::Open(DBEdit4);
         Ctl::Open(DBEdit8);
-        for (QWidget* c : std::initializer_list<QWidget*>{AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2,
-                                                          EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7,
-                                                          DBEdit9, DBEdit10, edtValorPedagioKM, DBEdit11, DBEdit12,
-                                                          edtValorPedagioSetor}) {
-            Ctl::Close(c);
-        }
+        FechaValoresDoVinculado();
         if (!antesDoVinculo_) {
             antesDoVinculo_.emplace(Campo("VALOR_ADICIONAL_FRETE")->AsVariant(), Campo("VALOR_DESCONTO_FRETE")->AsVariant());
         }

@@ -175,6 +175,8 @@ public:
 
     // Principal receipt.
     void check_recebimentoClick(QObject* Sender);
+    // A linked receipt's dates and values are its principal's to carry: none can be typed.
+    void FechaValoresDoVinculado();
     void DBLookupComboBox1CloseUp(QObject* Sender);
 
 private:

@@ -194,6 +194,22 @@ TEST_F(EditorWindow, OpeningAndLeavingWithoutTypingAsksNothing) {
     }
 }
 
+// A linked receipt's freight is carried by its principal: it opens showing the 0 it stores.
+TEST_F(EditorWindow, ALinkedReceiptShowsWhatItStoresAndAsksNothingOnLeaving) {
+    OpenReceipts(1003);
+    const size_t before = ui.Shown().size();
+    Edit(7007, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_TRUE(ed.check_recebimento->isChecked());
+        for (const char* part : {"valor_frete_asfalto", "valor_frete_terra", "valor_saida", "valor_frete"}) {
+            EXPECT_EQ(Num(part), 0) << part;
+        }
+        EXPECT_FALSE(ed.DBEdit3->isEnabled()) << "no total to type on a linked receipt";
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(ed.isVisible());
+    });
+    EXPECT_EQ(ShownSince(before), std::vector<std::string>{});
+}
+
 TEST_F(EditorWindow, TheServerRefusesAReceiptAsItsOwnPrincipal) {
     OpenReceipts(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
