@@ -334,6 +334,15 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     area->addWidget(Label16, 9, 4, 1, 2);
     area->addWidget(DBText10, 10, 4, 1, 2);
     area->setRowStretch(11, 1);
+    // Fixed columns: what a receipt holds never moves its fields; long names end in "…" and the
+    // two date-and-time columns fit a whole "dd/mm/aaaa hh:mm:ss".
+    for (TDBText* t : {DBText5, DBText22, DBText6, DBText15, DBText14, DBText7, DBText8, DBText1, DBText9, DBText10}) {
+        t->SetElided(true);
+    }
+    const int dataHora = QFontMetrics(DBText8->font()).horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 8;
+    for (int c = 0; c < 6; ++c) area->setColumnStretch(c, 1);
+    area->setColumnMinimumWidth(0, dataHora);
+    area->setColumnMinimumWidth(1, dataHora);
 
     // Per-km panel: head counts, then km and values by road.
     PnlKM = new TPanel(this, QStringLiteral("PnlKM"));

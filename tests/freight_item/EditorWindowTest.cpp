@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include <QRect>
 #include <QScreen>
 
 #include "EditorFixture.h"
@@ -208,6 +212,40 @@ TEST_F(EditorWindow, ALinkedReceiptShowsWhatItStoresAndAsksNothingOnLeaving) {
         EXPECT_FALSE(ed.isVisible());
     });
     EXPECT_EQ(ShownSince(before), std::vector<std::string>{});
+}
+
+// Choosing a principal fills the receipt area with longer texts: no field moves, and the dates,
+// plate and weight are read whole.
+TEST_F(EditorWindow, TheReceiptAreaKeepsItsFieldsInPlaceWhateverItHolds) {
+    OpenReceipts(1001);
+    Edit(7002, [&](TF_FechamentoFreteDetalheItem& ed) {
+        const auto lugares = [&] {
+            QApplication::processEvents();  // the layout settles on what it now holds
+            std::vector<std::string> r;
+            for (QWidget* w : ed.Panel37->findChildren<QWidget*>()) {
+                const QRect g(w->mapTo(ed.Panel37, QPoint()), w->size());
+                r.push_back(QStringLiteral("%1 %2,%3 %4x%5")
+                                .arg(w->objectName())
+                                .arg(g.x())
+                                .arg(g.y())
+                                .arg(g.width())
+                                .arg(g.height())
+                                .toStdString());
+            }
+            return r;
+        };
+        const auto antes = lugares();
+        FocusOn(ed.check_recebimento);
+        Press(Qt::Key_Space);
+        emit ed.DBLookupComboBox1->activated(0);
+        ASSERT_FALSE(ed.DBText14->text().isEmpty());
+        EXPECT_EQ(lugares(), antes);
+        for (TDBText* t : {ed.DBText7, ed.DBText8, ed.DBText1, ed.DBText9}) {
+            EXPECT_LE(t->fontMetrics().horizontalAdvance(t->text()), t->contentsRect().width())
+                << t->objectName().toStdString() << " cut: " << t->text().toStdString();
+        }
+        EXPECT_EQ(ed.DBText14->toolTip(), ed.DBText14->text()) << "a long text is read whole in its tool tip";
+    });
 }
 
 TEST_F(EditorWindow, TheServerRefusesAReceiptAsItsOwnPrincipal) {

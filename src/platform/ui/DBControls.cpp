@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
 
 #include "platform/db/TField.h"
 #include "platform/ui/Dialogs.h"
@@ -266,6 +268,29 @@ void TDBText::SetEmptyAsZero(bool On) {
 void TDBText::Refresh() {
     TField* f = link_.Field();
     setText(f ? Q(ShownText(*f, emptyAsZero_)) : QString());
+    if (elided_) setToolTip(text());
+}
+
+void TDBText::SetElided(bool On) {
+    elided_ = On;
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(On ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    setToolTip(On ? text() : QString());
+    update();
+}
+
+void TDBText::paintEvent(QPaintEvent* Event) {
+    if (!elided_) {
+        QLabel::paintEvent(Event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
 }
 
 // ---- TDBLookupComboBox ---------------------------------------------------------------------

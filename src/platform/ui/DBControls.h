@@ -117,11 +117,17 @@ public:
     QString Caption() const { return text(); }
     // An empty number shows as 0 in the field's display format.
     void SetEmptyAsZero(bool On);
+    // The text never widens the display: what does not fit ends in "…", whole in the tool tip.
+    void SetElided(bool On);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void Refresh();
     TFieldDataLink link_;
     bool emptyAsZero_ = false;
+    bool elided_ = false;
 };
 
 // A combo box whose items are the rows of a list source: it shows ListField and writes the
