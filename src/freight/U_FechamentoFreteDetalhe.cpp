@@ -111,7 +111,7 @@ bool PodeFocar(const QWidget* Control) {
 // Space beside the caption of the tool bar's right-hand button: the button's own margins and a gap.
 constexpr int kMargemLegenda = 32;
 // The receipts grid's columns at their given widths, the row indicator, frames and the edit button.
-constexpr int kLarguraColunas = 1425;
+constexpr int kLarguraColunas = 1251;
 
 // A receipt whose last negotiated-km change waits for the manager, or was rejected by them.
 const QColor kKmPendente(255, 236, 170);
@@ -176,7 +176,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     SetCaption(QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima Detalhes"));
     resize(904, 489);
     // As wide as the screen allows up to what the receipts' columns take (a 1366-pixel desk
-    // shows every column to the freight value).
+    // shows every key column, to the freight value).
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         resize(std::clamp(tela->availableGeometry().width() - 26, 904, kLarguraColunas), 489);
 
@@ -271,9 +271,9 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid2->AddColumn(QStringLiteral("numero_gta"), QStringLiteral("GTA"), 64);
     DBGrid2->AddColumn(QStringLiteral("numero_nota_fiscal_produtor"), QStringLiteral("N. Fiscal"), 64);
     DBGrid2->AddColumn(QStringLiteral("quantidade_bovino"), QString::fromUtf8("Qtde Cabeças"), 73, Qt::AlignRight);
-    DBGrid2->AddColumn(QStringLiteral("propriedade_rural"), QStringLiteral("Propriedade Rural"), 250);
+    DBGrid2->AddColumn(QStringLiteral("propriedade_rural"), QStringLiteral("Propriedade Rural"), 160);
     DBGrid2->AddColumn(QStringLiteral("sequencial_transportadora"), QStringLiteral("Transp."), 55, Qt::AlignRight);
-    DBGrid2->AddColumn(QStringLiteral("razao_social_transportadora"), QStringLiteral("Nome Transportadora"), 254);
+    DBGrid2->AddColumn(QStringLiteral("razao_social_transportadora"), QStringLiteral("Nome Transportadora"), 170);
     DBGrid2->AddColumn(QStringLiteral("peso_liquido"), QString::fromUtf8("Peso Líquido"), 85, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("km_propriedade"), QStringLiteral("Km Propriedade"), 92, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("km_recebimento"), QStringLiteral("Km Recebimento"), 90, Qt::AlignRight);

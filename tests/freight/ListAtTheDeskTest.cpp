@@ -207,4 +207,20 @@ TEST_F(ListAtTheDesk, TheReceiptNumberStaysInSightWhenTheReceiptsScrollSideways)
     EXPECT_LE(grid->columnViewportPosition(valor) + grid->columnWidth(valor), grid->viewport()->width());
 }
 
+// A 1366-pixel desk opens the receipts window as wide as its screen allows: every key column up
+// to the freight value shows whole without scrolling.
+TEST_F(ListAtTheDesk, TheKeyReceiptColumnsShowWholeOnA1366PixelDesk) {
+    OpenOrder(1001);
+    details->resize(1366 - 26, 489);
+    QApplication::processEvents();
+    TDBGrid* grid = details->DBGrid2;
+    int valor = 0;
+    while (valor < grid->model()->columnCount() &&
+           grid->model()->headerData(valor, Qt::Horizontal).toString() != QStringLiteral("Valor Frete")) {
+        ++valor;
+    }
+    ASSERT_LT(valor, grid->model()->columnCount());
+    EXPECT_LE(grid->columnViewportPosition(valor) + grid->columnWidth(valor), grid->viewport()->width());
+}
+
 }  // namespace
