@@ -110,8 +110,8 @@ bool PodeFocar(const QWidget* Control) {
 
 // Space beside the caption of the tool bar's right-hand button: the button's own margins and a gap.
 constexpr int kMargemLegenda = 32;
-// The receipts grid's columns at their given widths, the row indicator, frames and the edit button.
-constexpr int kLarguraColunas = 1251;
+// Around the receipts grid's columns: the row indicator, frames, the tab page's and window's margins.
+constexpr int kMolduraGrade = 60;
 
 // A receipt whose last negotiated-km change waits for the manager, or was rejected by them.
 const QColor kKmPendente(255, 236, 170);
@@ -175,10 +175,6 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     setObjectName(QStringLiteral("F_FechamentoFreteDetalhe"));
     SetCaption(QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima Detalhes"));
     resize(904, 489);
-    // As wide as the screen allows up to what the receipts' columns take (a 1366-pixel desk
-    // shows every key column, to the freight value).
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        resize(std::clamp(tela->availableGeometry().width() - 26, 904, kLarguraColunas), 489);
 
     SpeedButton1 = new TSpeedButton(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("&Fechar Frete"),
                                     QStringLiteral("Fechar Frete"));
@@ -299,6 +295,14 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     escala->addWidget(DBGrid2);
     escala->addWidget(b_altera, 0, Qt::AlignTop);
     PageControl2->addTab(tbEscala, QStringLiteral("Acerto de Frete"));
+    // As wide as the screen allows up to what the receipts' columns take at the grid's font (a
+    // 1366-pixel desk shows every key column, to the freight value).
+    if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+        int colunas = 0;
+        for (int c = 0; c < DBGrid2->model()->columnCount(); ++c) colunas += DBGrid2->columnWidth(c);
+        const int largura = colunas + kMolduraGrade + b_altera->width();
+        resize(std::clamp(tela->availableGeometry().width() - 26, 904, std::max(904, largura)), 489);
+    }
 
     tbRastreabilidade = new QWidget(PageControl2);
     tbRastreabilidade->setObjectName(QStringLiteral("tbRastreabilidade"));
