@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QScopeGuard>
+#include <QScreen>
 
+#include "freight_item/MemoriaCalculo.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
@@ -34,10 +38,22 @@ const char* const kSqlAprovacao[] = {
     "a.usuario_alteracao, a.data_alteracao, a.justificativa,",
     "a.situacao codigo_situacao,",
     "case a.situacao when 'P' then 'Pendente' when 'A' then 'Aprovada' else 'Rejeitada' end situacao,",
-    "a.usuario_decisao, a.data_decisao, a.observacao_decisao",
+    "a.usuario_decisao, a.data_decisao, a.observacao_decisao,",
+    // the receipt's pricing inputs: its freight at each km comes from the pricing unit
+    "r.id_recebimento_gado, r.id_pesagem_gado, r.id_propriedade_rural, r.sequencial_transportadora,",
+    "r.codigo_tipo_frota, r.id_recebimento_gado_principal, c.combinado,",
+    "coalesce(c.tipo_tabela_preco_gado,0) tipo_tabela_preco_gado,",
+    "coalesce(c.id_preco_frete_km,0) id_preco_frete_km, coalesce(c.id_preco_frete_coleta,0) id_preco_frete_coleta,",
+    "(select sum(i.quantidade) from talix_pec.item_recebimento_gado i",
+    "where i.id_recebimento_gado = r.id_recebimento_gado) quantidade_bovino,",
+    "r.cabecas_negociada, coalesce(r.valor_pedagio,0) valor_pedagio, r.valor_adicional_frete,",
+    "r.valor_desconto_frete, r.valor_frete,",
+    "cast(null as numeric) frete_km_cadastro, cast(null as numeric) frete_km_negociado",
     "from talix_pec.aprovacao_km_negociado a",
     "join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = a.id_ordem_compra_gado",
     "join talix_pec.recebimento_gado r on r.id_recebimento_gado = a.id_recebimento_gado",
+    "left join talix_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora",
+    "left join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra",
     "left join talix_pec.propriedade_rural pr on pr.id_propriedade_rural = r.id_propriedade_rural",
     "cross join lateral (select",
     "pkg_propriedade_rural_distanc.distancia_propriedade_rural(r.id_propriedade_rural, oc.codigo_empresa, 'A') km_cadastro,",
@@ -74,7 +90,10 @@ QString Quantas(size_t Quantidade) {
 TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Empresas) : TF_Consult_Form5(Owner) {
     setObjectName(QStringLiteral("F_AprovacaoKmNegociado"));
     SetCaption(QString::fromUtf8("Aprovação de Alterações do KM Negociado"));
+    // as wide as a desk's screen allows: the dirt road's km and the decisions beside the freight
     resize(1100, 560);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        resize(std::clamp(tela->availableGeometry().width() - 26, 1100, 1340), 560);
     for (TSpeedButton* b : {b_detalhe, b_imprime, b_grafico}) {
         b->setFixedWidth(0);
         b->setVisible(false);
@@ -87,6 +106,7 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
     Q_Aprovacao = new TQuery("Data_Base", this);
     Q_Aprovacao->setObjectName(QStringLiteral("Q_Aprovacao"));
     SetLines(Q_Aprovacao, kSqlAprovacao);
+    Q_Aprovacao->SetCachedUpdates(true);  // the priced freight columns are written in memory only
     Q_Aprovacao->ParamByName("empresa").SetDataType(ftFloat);
     Q_Aprovacao->ParamByName("data_inicial").SetDataType(ftDateTime);
     Q_Aprovacao->ParamByName("data_final").SetDataType(ftDateTime);
@@ -148,6 +168,8 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
         {"ordem_compra", "Ordem Compra", 70, true},
         {"recebimento", "Recebimento", 70, true},
         {"fazenda", "Propriedade Rural", 160, false},
+        {"frete_km_cadastro", "Frete Km Cadastro", 80, true},
+        {"frete_km_negociado", "Frete Km Negociado", 80, true},
         {"km_cadastro", "Km Cadastro", 60, true},
         {"km_negociado", "Km Negociado", 60, true},
         {"diferenca_km", "Diferença", 55, true},
@@ -216,8 +238,32 @@ void TF_AprovacaoKmNegociado::Q_AprovacaoAfterOpen(TDataSet* DataSet) {
         DataSet->FieldByName(percentual)->SetDisplayFormat("##0.00");
     for (const char* momento : {"data_alteracao", "data_decisao"})
         DataSet->FieldByName(momento)->SetDisplayFormat("dd/mm/yyyy hh:nn");
+    for (const char* frete : {"frete_km_cadastro", "frete_km_negociado"})
+        DataSet->FieldByName(frete)->SetDisplayFormat("###,##0.00");
+    PrecificaKms(*DataSet);
     B_Aprovar->setEnabled(!DataSet->IsEmpty());
     B_Rejeitar->setEnabled(!DataSet->IsEmpty());
+}
+
+// Each change's freight at the farm's registered km and at the km asked for, priced as the editor
+// prices: what approving it costs is the difference.
+void TF_AprovacaoKmNegociado::PrecificaKms(TDataSet& Aprovacoes) {
+    Aprovacoes.DisableControls();
+    const auto reativa = qScopeGuard([&Aprovacoes] {
+        Aprovacoes.First();
+        Aprovacoes.EnableControls();
+    });
+    for (Aprovacoes.First(); !Aprovacoes.Eof(); Aprovacoes.Next()) {
+        preco_frete::Recebimento negociado =
+            memoria_calculo::DoRegistro(Aprovacoes, Aprovacoes.FieldByName("ordem_compra")->AsFloat());
+        preco_frete::Recebimento cadastro = negociado;
+        cadastro.KmAsfalto = Aprovacoes.FieldByName("km_cadastro")->AsFloat();
+        cadastro.KmTerra = Aprovacoes.FieldByName("km_cadastro_terra")->AsFloat();
+        Aprovacoes.Edit();
+        Aprovacoes.FieldByName("frete_km_cadastro")->SetAsFloat(preco_frete::Calcula(cadastro).Total);
+        Aprovacoes.FieldByName("frete_km_negociado")->SetAsFloat(preco_frete::Calcula(negociado).Total);
+        Aprovacoes.Post();
+    }
 }
 
 std::vector<double> TF_AprovacaoKmNegociado::AprovacoesSelecionadas() const {

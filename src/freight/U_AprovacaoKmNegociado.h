@@ -44,6 +44,7 @@ public:
     void B_AprovarClick(QObject* Sender);
     void B_RejeitarClick(QObject* Sender);
     void Q_AprovacaoAfterOpen(TDataSet* DataSet);
+    void PrecificaKms(TDataSet& Aprovacoes);
 
     // The approvals of the selected rows, or of the current row when none is selected.
     std::vector<double> AprovacoesSelecionadas() const;

@@ -91,11 +91,13 @@ TEST_F(KmApprovalWindow, TheSupervisorsJustifiedSaveWaitsForTheManagerWhoRejects
     ASSERT_TRUE(list->b_aprovacoes->isVisible());
     EXPECT_EQ(list->b_aprovacoes->Caption(), QString::fromUtf8("&Aprovações KM"));
     OpenApprovals([&](TF_AprovacaoKmNegociado& w) {
-        // the farm's registered 120 + 15 km against the negotiated 120 + 20
+        // the farm's registered 120 + 15 km against the negotiated 120 + 20, and the freight at each
+        // (asphalt at 4,50 and dirt at 6,20 a km, exit value 180)
         const std::string quando = w.Q_Aprovacao->FieldByName("data_alteracao")->DisplayText();
         EXPECT_EQ(quando.substr(0, 10), DateToStr(Date())) << quando;
         EXPECT_EQ(GridRows(w.DBGrid_Aprovacao),
-                  (std::vector<std::string>{"1001 | 7001 | 1-Fazenda Santa Rita | 120,000 | 120,000 | 0,000 | 0,00 | "
+                  (std::vector<std::string>{"1001 | 7001 | 1-Fazenda Santa Rita | 813,00 | 844,00 | "
+                                            "120,000 | 120,000 | 0,000 | 0,00 | "
                                             "15,000 | 20,000 | 5,000 | 33,33 | CARLOS | " + quando +
                                             " | Desvio pela ponte nova | Pendente |  |  | "}));
         EXPECT_EQ(QApplication::focusWidget(), w.DBGrid_Aprovacao) << "the arrows and the decisions work at once";
