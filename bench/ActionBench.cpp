@@ -376,7 +376,7 @@ private:
     }
 
     void SaveReceipt() {
-        Result r{"5  receipt saved (rules, apply, commit, reload)"};
+        Result r{"5  receipt saved (rules, apply, breakdown kept, commit, reload)"};
         std::vector<Statement> last;
         for (int i = 0; i < reps_; ++i) {
             WithEditor([&](TF_FechamentoFreteDetalheItem& editor) {
@@ -389,6 +389,10 @@ private:
                 r.times.push_back(Ms(Clock::now() - t0));
                 last = tape_.Statements();
                 if (editor.isVisible()) problems_.push_back("the receipt was not saved");
+                if (std::none_of(last.begin(), last.end(), [](const Statement& st) {
+                        return st.sql.find("talix_pec.memoria_calculo_frete") != std::string::npos;
+                    }))
+                    problems_.push_back("the save kept no calculation breakdown");
             });
             details_->Q_Recebimento->Locate("id_recebimento_gado", Variant(case_.receipt));
         }

@@ -398,6 +398,10 @@ void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
                          Q_Recebimento->FieldByName("km_negociado_terra")->AsVariant()};
     };
     const auto kmAntes = km();
+    // the breakdown the save priced is kept in the save's transaction: a failed save keeps none
+    editor->OnCommit = [this](bool Excluido) {
+        if (!Excluido) GravaMemoriaCalculo(*Q_Recebimento, OrdemCompra());
+    };
     editor->AlteraRegistro(Q_Recebimento);
     // the refusal told the clerk to open the receipt again: it then shows the other desk's save;
     // a saved km change now waits for the manager, which its row shows

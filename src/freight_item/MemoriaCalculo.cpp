@@ -1,5 +1,9 @@
 #include "freight_item/MemoriaCalculo.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/sys/SysUtils.h"
@@ -32,6 +36,102 @@ std::string FaixaTexto(const std::optional<preco_frete::Faixa>& F) {
 std::string ComMotivo(double Valor, preco_frete::Motivo M, const preco_frete::Recebimento& R) {
     const std::string porQue = Valor == 0 ? Motivo(M, R) : std::string();
     return porQue.empty() ? Dinheiro(Valor) : Dinheiro(Valor) + " (" + porQue + ")";
+}
+
+const char* NomeMotivo(preco_frete::Motivo M) {
+    using preco_frete::Motivo;
+    switch (M) {
+    case Motivo::Nenhum: return "Nenhum";
+    case Motivo::SemKm: return "SemKm";
+    case Motivo::SemPrecoKm: return "SemPrecoKm";
+    case Motivo::TabelaNaoConfigurada: return "TabelaNaoConfigurada";
+    case Motivo::TabelaInativa: return "TabelaInativa";
+    case Motivo::SemFaixa: return "SemFaixa";
+    case Motivo::SemPrecoFrota: return "SemPrecoFrota";
+    case Motivo::TipoDesconhecido: return "TipoDesconhecido";
+    case Motivo::NenhumaCabecaNoCurral: return "NenhumaCabecaNoCurral";
+    case Motivo::SemTransportadora: return "SemTransportadora";
+    case Motivo::SemFrota: return "SemFrota";
+    case Motivo::SemPrecoSetor: return "SemPrecoSetor";
+    case Motivo::Vinculado: return "Vinculado";
+    case Motivo::Combinado: return "Combinado";
+    }
+    return "";
+}
+
+QJsonValue Opcao(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
+QString Texto(const std::string& s) { return QString::fromStdString(s); }
+
+QJsonValue FaixaJson(const std::optional<preco_frete::Faixa>& F) {
+    if (!F) return {};
+    return QJsonObject{{"item", F->Item}, {"km_inicial", F->KmInicial}, {"km_final", F->KmFinal},
+                       {"tipo_valor", Texto(F->TipoValor)}};
+}
+
+QJsonValue ParteJson(const std::optional<preco_frete::ParteKm>& P) {
+    if (!P) return {};
+    return QJsonObject{{"km", P->Km},
+                       {"km_total", P->KmTotal},
+                       {"faixa", FaixaJson(P->FaixaKm)},
+                       {"preco_unitario", P->PrecoUnitario},
+                       {"fator_negociadas", P->FatorNegociadas},
+                       {"cabecas_negociadas", P->CabecasNegociadas},
+                       {"cabecas_transportadas", P->CabecasTransportadas},
+                       {"bruto", P->Bruto},
+                       {"cabecas_pesadas", P->CabecasPesadas},
+                       {"cabecas_curral", P->CabecasCurral},
+                       {"escala_curral", P->EscalaCurral},
+                       {"valor", P->Valor},
+                       {"motivo", NomeMotivo(P->PorQue)}};
+}
+
+QJsonObject MemoriaJson(const preco_frete::Memoria& M) {
+    const preco_frete::Recebimento& r = M.Entradas;
+    const QJsonObject entradas{{"ordem_compra", r.OrdemCompra},
+                               {"recebimento", r.Id},
+                               {"pesagem", r.Pesagem},
+                               {"propriedade", r.Propriedade},
+                               {"transportadora", Opcao(r.Transportadora)},
+                               {"tipo_frota", Opcao(r.TipoFrota)},
+                               {"principal", Opcao(r.Principal)},
+                               {"combinado", r.Combinado},
+                               {"tipo_tabela_preco_gado", r.TipoTabelaPrecoGado},
+                               {"tabela_km", r.TabelaKm},
+                               {"tabela_coleta", r.TabelaColeta},
+                               {"km_asfalto", r.KmAsfalto},
+                               {"km_terra", r.KmTerra},
+                               {"cabecas_transportadas", r.CabecasTransportadas},
+                               {"cabecas_negociadas", r.CabecasNegociadas},
+                               {"pedagio", r.Pedagio},
+                               {"adicional", r.Adicional},
+                               {"desconto", r.Desconto},
+                               {"valor_frete", r.ValorFrete}};
+    using preco_frete::Modo;
+    const char* modo = M.ModoCalculo == Modo::PorKm       ? "PorKm"
+                       : M.ModoCalculo == Modo::Setor     ? "Setor"
+                       : M.ModoCalculo == Modo::Combinado ? "Combinado"
+                                                          : "SemTransportadora";
+    QJsonValue saida, setor;
+    if (M.Saida) {
+        saida = QJsonObject{{"km_total", M.Saida->KmTotal}, {"faixa", FaixaJson(M.Saida->FaixaKm)},
+                            {"valor", M.Saida->Valor}, {"motivo", NomeMotivo(M.Saida->PorQue)}};
+    }
+    if (M.Setor) {
+        const preco_frete::PrecoSetor& s = *M.Setor;
+        setor = QJsonObject{{"setor", s.Setor}, {"descricao", Texto(s.DescricaoSetor)}, {"cidade", s.Cidade},
+                            {"nome_cidade", Texto(s.NomeCidade)}, {"tabela_coleta", s.TabelaColeta},
+                            {"valor_tabela", s.ValorTabela}, {"pedagio_tabela", s.PedagioTabela}, {"valor", s.Valor},
+                            {"pedagio", s.Pedagio}, {"pedagio_digitado", s.PedagioDigitado},
+                            {"motivo", NomeMotivo(s.PorQue)}};
+    }
+    QJsonArray outros;
+    for (const preco_frete::SetorColeta& o : M.OutrosSetores)
+        outros.append(QJsonObject{{"id", o.Id}, {"descricao", Texto(o.Descricao)}});
+    return QJsonObject{{"entradas", entradas}, {"modo", modo}, {"asfalto", ParteJson(M.Asfalto)},
+                       {"terra", ParteJson(M.Terra)}, {"saida", saida}, {"setor", setor}, {"outros_setores", outros},
+                       {"pedagio", M.Pedagio}, {"pedagio_da_tabela", M.PedagioDaTabela}, {"adicional", M.Adicional},
+                       {"desconto", M.Desconto}, {"soma", M.Soma}, {"total", M.Total},
+                       {"motivo_total", NomeMotivo(M.PorQueTotal)}};
 }
 
 }  // namespace
@@ -141,6 +241,46 @@ std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Tran
                                             : ""),
                  true});
     return l;
+}
+
+std::string Json(const preco_frete::Memoria& M, const std::vector<Linha>& L) {
+    QJsonArray linhas;
+    for (const Linha& l : L)
+        linhas.append(QJsonObject{{"item", Texto(l.Item)}, {"valor", Texto(l.Valor)}, {"destaque", l.Destaque}});
+    const QJsonObject raiz{{"memoria", MemoriaJson(M)}, {"linhas", linhas}};
+    return QJsonDocument(raiz).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::vector<Linha> LinhasDoJson(const std::string& Json) {
+    std::vector<Linha> linhas;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(Json));
+    for (const QJsonValue& v : doc.object().value(QStringLiteral("linhas")).toArray()) {
+        const QJsonObject o = v.toObject();
+        linhas.push_back({o.value(QStringLiteral("item")).toString().toStdString(),
+                          o.value(QStringLiteral("valor")).toString().toStdString(),
+                          o.value(QStringLiteral("destaque")).toBool()});
+    }
+    return linhas;
+}
+
+std::vector<Comparacao> Compara(const std::vector<Linha>& Gravadas, const std::vector<Linha>& Hoje) {
+    std::vector<Comparacao> c;
+    std::vector<bool> usada(Gravadas.size(), false);
+    for (const Linha& h : Hoje) {
+        Comparacao linha{h.Item, std::nullopt, h.Valor, h.Destaque};
+        for (size_t i = 0; i < Gravadas.size(); ++i) {
+            if (usada[i] || Gravadas[i].Item != h.Item) continue;
+            usada[i] = true;
+            linha.Gravado = Gravadas[i].Valor;
+            break;
+        }
+        linha.Difere = linha.Gravado != linha.Hoje;
+        c.push_back(std::move(linha));
+    }
+    for (size_t i = 0; i < Gravadas.size(); ++i) {
+        if (!usada[i]) c.push_back({Gravadas[i].Item, Gravadas[i].Valor, std::nullopt, Gravadas[i].Destaque, true});
+    }
+    return c;
 }
 
 }  // namespace memoria_calculo

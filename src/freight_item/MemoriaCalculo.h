@@ -3,6 +3,7 @@
 // breakdown window, printed, and kept with each save; it never prices on its own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,21 @@ preco_frete::Recebimento DoRegistro(const TDataSet& Registro, double OrdemCompra
 std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Transportadora);
 // Why a figure is 0, in words; empty when nothing needs saying.
 std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R);
+
+// The breakdown kept with a save, as JSON: the pricing's whole working ("memoria") and the lines
+// the clerk was shown ("linhas").
+std::string Json(const preco_frete::Memoria& M, const std::vector<Linha>& L);
+// The lines of a kept breakdown; none for a text without them.
+std::vector<Linha> LinhasDoJson(const std::string& Json);
+
+// A line of a kept breakdown beside today's: either may be missing; the item's occurrences are
+// paired in order, so that a repeated caption (the city's other sectors) meets its own.
+struct Comparacao {
+    std::string Item;
+    std::optional<std::string> Gravado, Hoje;
+    bool Destaque = false;
+    bool Difere = false;
+};
+std::vector<Comparacao> Compara(const std::vector<Linha>& Gravadas, const std::vector<Linha>& Hoje);
 
 }  // namespace memoria_calculo

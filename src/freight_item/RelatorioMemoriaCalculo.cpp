@@ -20,7 +20,8 @@ const QColor kDifere(255, 230, 170);
 TRelatorioMemoriaCalculo::TRelatorioMemoriaCalculo(QObject* Owner, const QString& Name)
     : TPagedReport(Owner, Name, QString::fromUtf8(kTitulo), QPageLayout::Portrait, kMargens) {}
 
-int TRelatorioMemoriaCalculo::Draw(QPagedPaintDevice& Device, TReportPage& pagina, double largura, double alturaPagina) {
+int TRelatorioMemoriaCalculo::Draw(QPagedPaintDevice& Device, TReportPage& pagina, double largura,
+                                   double alturaPagina) {
     const auto ou = [](const QString& Texto, const char* SemTexto) {
         return Texto.isEmpty() ? QString::fromUtf8(SemTexto) : Texto;
     };
@@ -63,7 +64,8 @@ int TRelatorioMemoriaCalculo::Draw(QPagedPaintDevice& Device, TReportPage& pagin
             const Linha& l = Linhas[i];
             if (l.Difere) pagina.Fill(0, y, largura, altura, kDifere);
             for (int c = 0; c < int(l.Textos.size()) && c < colunas; ++c)
-                pagina.Text(x(c), y + 0.4, larguraDe(c), altura, l.Destaque ? negrito : fonte, Qt::AlignLeft, l.Textos[c]);
+                pagina.Text(x(c), y + 0.4, larguraDe(c), altura, l.Destaque ? negrito : fonte, Qt::AlignLeft,
+                            l.Textos[c]);
             y += altura;
         }
         pagina.FooterBand(fimDetalhe, largura, Produto, p + 1, numeroPaginas);

@@ -1,11 +1,13 @@
 #include "freight_item/U_MemoriaCalculoFrete.h"
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "freight_item/RelatorioMemoriaCalculo.h"
 
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
@@ -24,6 +26,37 @@ const char* const kSqlEmpresa[] = {
     " where e.codigo_empresa = cast(:codigo_empresa as integer)",
 };
 
+// The server stamps the time and the user.
+const char* const kSqlGravaMemoria[] = {
+    "insert into talix_pec.memoria_calculo_frete (id_recebimento_gado, memoria)",
+    "values (cast(:id_recebimento_gado as integer), cast(:memoria as jsonb))",
+};
+
+// The breakdown kept by the receipt's last save.
+const char* const kSqlUltimaMemoria[] = {
+    "select m.memoria::text memoria, to_char(m.data_gravacao, 'DD/MM/YYYY HH24:MI') data_gravacao, m.usuario",
+    "  from talix_pec.memoria_calculo_frete m",
+    " where m.id_recebimento_gado = cast(:id_recebimento_gado as integer)",
+    " order by m.data_gravacao desc, m.id_memoria_calculo_frete desc",
+    " limit 1",
+};
+
+template <size_t N>
+void Instrucao(TQuery& Query, const char* const (&Texto)[N]) {
+    for (const char* linha : Texto) Query.SQL().Add(linha);
+}
+
+// The record's receipt priced as it stands, and its working as the clerk reads it.
+std::pair<preco_frete::Memoria, std::vector<memoria_calculo::Linha>> Calcula(const TDataSet& Registro,
+                                                                              double OrdemCompra) {
+    preco_frete::Memoria m = preco_frete::Calcula(memoria_calculo::DoRegistro(Registro, OrdemCompra));
+    auto linhas = memoria_calculo::Linhas(m, Registro.FieldByName("razao_social_transportadora")->AsString());
+    return {std::move(m), std::move(linhas)};
+}
+
+// The lines that differ between a kept breakdown and today's.
+const QColor kDifere(255, 230, 170);
+
 }  // namespace
 
 TF_MemoriaCalculoFrete::TF_MemoriaCalculoFrete(QWidget* Owner) : TF_Single_Form5(Owner) {
@@ -39,7 +72,8 @@ TF_MemoriaCalculoFrete::TF_MemoriaCalculoFrete(QWidget* Owner) : TF_Single_Form5
     B_Pdf = new TSpeedButton(ToolBar1, QStringLiteral("B_Pdf"), QStringLiteral("Salvar P&DF"),
                              QString::fromUtf8("Salvar a memória de cálculo em um arquivo PDF (Ctrl+S)"));
     B_Pdf->setFixedWidth(80);
-    Imprime1 = PopupMenu3->Add(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Imprime1 =
+        PopupMenu3->Add(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
     Pdf1 = PopupMenu3->Add(QStringLiteral("Pdf1"), QStringLiteral("Salvar P&DF"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Relatorio = new TRelatorioMemoriaCalculo(this, QStringLiteral("Relatorio"));
 
@@ -48,6 +82,11 @@ TF_MemoriaCalculoFrete::TF_MemoriaCalculoFrete(QWidget* Owner) : TF_Single_Form5
     Label1->setContentsMargins(8, 4, 8, 4);
     Label1->setWordWrap(true);
     SetAlign(Label1, alTop);
+    Label2 = new TLabel(this, QStringLiteral("Label2"));
+    Label2->setContentsMargins(8, 2, 8, 4);
+    Label2->setWordWrap(true);
+    Label2->setVisible(false);
+    SetAlign(Label2, alTop);
 
     Grade = new QTableWidget(this);
     Grade->setObjectName(QStringLiteral("Grade"));
@@ -73,14 +112,30 @@ void TF_MemoriaCalculoFrete::AbreMemoria(const TDataSet& Registro, double OrdemC
     cabecalho_.Documento = ctrc.empty() ? std::string() : serie.empty() ? ctrc : ctrc + " série " + serie;
     {
         TQuery q("Data_Base");
-        for (const char* linha : kSqlEmpresa) q.SQL().Add(linha);
+        Instrucao(q, kSqlEmpresa);
         q.ParamByName("codigo_empresa").SetAsFloat(Registro.FieldByName("codigo_empresa")->AsFloat());
         q.Open();
         if (!q.IsEmpty()) cabecalho_.Empresa = q.FieldByName("razao_social")->AsString();
     }
-    memoria_ = preco_frete::Calcula(memoria_calculo::DoRegistro(Registro, OrdemCompra));
-    linhas_ = memoria_calculo::Linhas(memoria_, cabecalho_.Transportadora);
+    std::tie(memoria_, linhas_) = Calcula(Registro, OrdemCompra);
+    fechado_ = !Registro.FieldByName("data_fechamento_frete")->IsNull();
+    gravada_.reset();
+    if (fechado_) LeGravada();
     Mostra();
+}
+
+void TF_MemoriaCalculoFrete::LeGravada() {
+    TQuery q("Data_Base");
+    Instrucao(q, kSqlUltimaMemoria);
+    q.ParamByName("id_recebimento_gado").SetAsFloat(cabecalho_.Recebimento);
+    q.Open();
+    if (q.IsEmpty()) return;
+    gravada_ = Gravacao{q.FieldByName("data_gravacao")->AsString(), q.FieldByName("usuario")->AsString(),
+                        memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString())};
+}
+
+bool TF_MemoriaCalculoFrete::Difere() const {
+    return std::any_of(grade_.begin(), grade_.end(), [](const TRelatorioMemoriaCalculo::Linha& l) { return l.Difere; });
 }
 
 void TF_MemoriaCalculoFrete::Mostra() {
@@ -91,21 +146,52 @@ void TF_MemoriaCalculoFrete::Mostra() {
     if (!Transportadora().isEmpty()) titulo += QStringLiteral("\nTransportadora ") + Transportadora();
     Label1->SetCaption(titulo);
 
-    Grade->clear();
-    Grade->setColumnCount(2);
-    Grade->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Valor")});
-    Grade->setRowCount(int(linhas_.size()));
-    for (int i = 0; i < int(linhas_.size()); ++i) {
-        auto* item = new QTableWidgetItem(Q(linhas_[i].Item));
-        auto* valor = new QTableWidgetItem(Q(linhas_[i].Valor));
-        if (linhas_[i].Destaque) {
-            QFont f = valor->font();
-            f.setBold(true);
-            item->setFont(f);
-            valor->setFont(f);
+    grade_.clear();
+    if (fechado_ && gravada_) {
+        colunas_ = {QStringLiteral("Item"), QStringLiteral("Gravada em ") + Q(gravada_->Data),
+                    QStringLiteral("Recalculada hoje"), QString::fromUtf8("Diferença")};
+        for (const memoria_calculo::Comparacao& c : memoria_calculo::Compara(gravada_->Linhas, linhas_)) {
+            grade_.push_back({{Q(c.Item), Q(c.Gravado.value_or("")), Q(c.Hoje.value_or("")),
+                               c.Difere ? QStringLiteral("difere") : QString()},
+                              c.Destaque, c.Difere});
         }
-        Grade->setItem(i, 0, item);
-        Grade->setItem(i, 1, valor);
+    } else {
+        colunas_ = {QStringLiteral("Item"), fechado_ ? QStringLiteral("Recalculada hoje") : QStringLiteral("Valor")};
+        for (const memoria_calculo::Linha& l : linhas_) grade_.push_back({{Q(l.Item), Q(l.Valor)}, l.Destaque});
+    }
+
+    QString nota;
+    if (fechado_ && !gravada_) {
+        nota = QString::fromUtf8("Frete fechado. Este recebimento foi gravado sem memória de cálculo: "
+                                 "mostrado o recálculo de hoje.");
+    } else if (fechado_) {
+        nota =
+            QString::fromUtf8("Frete fechado. Memória gravada em %1 por %2, ao lado do recálculo de hoje: %3")
+                .arg(Q(gravada_->Data), Q(gravada_->Usuario),
+                     Difere() ? QString::fromUtf8("as linhas marcadas diferem (as tabelas mudaram desde a gravação).")
+                              : QString::fromUtf8("sem diferenças."));
+    }
+    Label2->SetCaption(nota);
+    Label2->setVisible(!nota.isEmpty());
+    Label2->setStyleSheet(fechado_ && (!gravada_ || Difere()) ? QStringLiteral("color: maroon; font-weight: bold")
+                                                              : QString());
+
+    Grade->clear();
+    Grade->setColumnCount(int(colunas_.size()));
+    Grade->setHorizontalHeaderLabels(colunas_);
+    Grade->setRowCount(int(grade_.size()));
+    for (int i = 0; i < int(grade_.size()); ++i) {
+        const TRelatorioMemoriaCalculo::Linha& l = grade_[size_t(i)];
+        for (int c = 0; c < int(l.Textos.size()); ++c) {
+            auto* item = new QTableWidgetItem(l.Textos[c]);
+            if (l.Destaque) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            if (l.Difere) item->setBackground(kDifere);
+            Grade->setItem(i, c, item);
+        }
     }
     Grade->setColumnWidth(0, 200);
 }
@@ -121,10 +207,9 @@ void TF_MemoriaCalculoFrete::PreparaRelatorio() {
     Relatorio->Recebimento = Q(FormatFloat("0", cabecalho_.Recebimento));
     Relatorio->Transportadora = Transportadora();
     Relatorio->Documento = cabecalho_.Documento.empty() ? QString() : QStringLiteral("CTe ") + Q(cabecalho_.Documento);
-    Relatorio->Colunas.clear();
-    for (int c = 0; c < Grade->columnCount(); ++c) Relatorio->Colunas.append(Grade->horizontalHeaderItem(c)->text());
-    Relatorio->Linhas.clear();
-    for (const memoria_calculo::Linha& l : linhas_) Relatorio->Linhas.push_back({{Q(l.Item), Q(l.Valor)}, l.Destaque});
+    Relatorio->Observacao = Label2->Caption();
+    Relatorio->Colunas = colunas_;
+    Relatorio->Linhas = grade_;
 }
 
 void TF_MemoriaCalculoFrete::B_ImprimeClick(QObject*) {
@@ -133,9 +218,10 @@ void TF_MemoriaCalculoFrete::B_ImprimeClick(QObject*) {
 }
 
 void TF_MemoriaCalculoFrete::B_PdfClick(QObject*) {
-    const QString arquivo = SaveFileName(QString::fromUtf8("Salvar memória de cálculo em PDF"),
-                                         QString::fromUtf8("Memória de Cálculo %1.pdf").arg(Q(FormatFloat("0", cabecalho_.Recebimento))),
-                                         QStringLiteral("PDF (*.pdf)"));
+    const QString arquivo =
+        SaveFileName(QString::fromUtf8("Salvar memória de cálculo em PDF"),
+                     QString::fromUtf8("Memória de Cálculo %1.pdf").arg(Q(FormatFloat("0", cabecalho_.Recebimento))),
+                     QStringLiteral("PDF (*.pdf)"));
     if (!arquivo.isEmpty()) SalvaPdf(arquivo);
 }
 
@@ -152,4 +238,13 @@ void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double Ordem
     } libera;
     memoria->AbreMemoria(Registro, OrdemCompra);
     memoria->ShowModal();
+}
+
+void GravaMemoriaCalculo(const TDataSet& Registro, double OrdemCompra) {
+    const auto [memoria, linhas] = Calcula(Registro, OrdemCompra);
+    TQuery q("Data_Base");
+    Instrucao(q, kSqlGravaMemoria);
+    q.ParamByName("id_recebimento_gado").SetAsFloat(Registro.FieldByName("id_recebimento_gado")->AsFloat());
+    q.ParamByName("memoria").SetAsString(memoria_calculo::Json(memoria, linhas));
+    q.ExecSQL();
 }

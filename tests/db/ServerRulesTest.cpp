@@ -698,7 +698,9 @@ TEST(LeastPrivilege, ApplicationUsersWriteOnlyTheReceiptsFreightAndTheirSessions
         "data_entrada_ctrc", "data_vencimento_titulo", "id_recebimento_gado_principal", "justificativa_km_negociado",
         "km_negociado", "km_negociado_terra", "observacao2", "sequencial_transportadora", "serie",
         "usuario_alteracao_km", "valor_adicional_frete", "valor_desconto_frete", "valor_frete", "valor_frete_asfalto",
-        "valor_frete_terra", "valor_pedagio", "valor_saida"};
+        "valor_frete_terra", "valor_pedagio", "valor_saida",
+        // the breakdown kept with a save: the receipt and the breakdown, the server adds who and when
+        "talix_pec.memoria_calculo_frete.id_recebimento_gado", "talix_pec.memoria_calculo_frete.memoria"};
     EXPECT_EQ(column(db, std::string(R"(
         select case when c.relname = 'recebimento_gado' and n.nspname = 'talix_pec' then a.attname
                     else n.nspname || '.' || c.relname || '.' || a.attname end

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "FreightSession.h"
+#include "errors/U_Erro.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
@@ -43,6 +44,9 @@ protected:
             ShowActive(&Window);
             rows = Read();
             header = F_MemoriaCalculoFrete->Label1->text().toStdString();
+            note =
+                F_MemoriaCalculoFrete->Label2->isVisible() ? F_MemoriaCalculoFrete->Label2->text().toStdString() : "";
+            ReadColumns();
             Press(Qt::Key_Escape);
         });
         ShowActive(over);
@@ -58,7 +62,41 @@ protected:
     std::string Money(const char* field) {
         return FormatFloat("#,##0.00", details->Q_Recebimento->FieldByName(field)->AsFloat());
     }
-    std::string header;
+    // Every column of the breakdown's rows, and the columns' titles.
+    void ReadColumns() {
+        QTableWidget* grid = F_MemoriaCalculoFrete->Grade;
+        titles.clear();
+        columns.clear();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            titles.push_back(grid->horizontalHeaderItem(c)->text().toStdString());
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            std::vector<std::string>& row = columns[grid->item(r, 0)->text().toStdString()];
+            for (int c = 1; c < grid->columnCount(); ++c) row.push_back(grid->item(r, c)->text().toStdString());
+        }
+    }
+    // The breakdowns kept for the receipt, newest first, each as "user: caption=value; ...".
+    std::vector<std::string> Kept(int receipt) {
+        std::vector<std::string> kept;
+        TQuery q("Data_Base");
+        q.SQL().SetText("select usuario, memoria::text memoria from talix_pec.memoria_calculo_frete "
+                        "where id_recebimento_gado = " + std::to_string(receipt) +
+                        " order by data_gravacao desc, id_memoria_calculo_frete desc");
+        for (q.Open(); !q.Eof(); q.Next()) {
+            std::string linha = q.FieldByName("usuario")->AsString() + ":";
+            for (const memoria_calculo::Linha& l : memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString()))
+                linha += " " + l.Item + "=" + l.Valor + ";";
+            kept.push_back(linha);
+        }
+        return kept;
+    }
+    static std::string AsKept(const std::string& user, const std::vector<memoria_calculo::Linha>& lines) {
+        std::string linha = user + ":";
+        for (const memoria_calculo::Linha& l : lines) linha += " " + l.Item + "=" + l.Valor + ";";
+        return linha;
+    }
+    std::string header, note;
+    std::vector<std::string> titles;
+    std::map<std::string, std::vector<std::string>> columns;
 };
 
 TEST_F(CalculationBreakdown, FromTheReceiptsWindowShowsTheBandFactorsAndPartsTheReceiptStored) {
@@ -126,7 +164,9 @@ TEST_F(CalculationBreakdown, PrintedAndSavedAsPdfFromTheKeyboardWithItsHeader) {
     std::string empresa;
     ui.OnModal([&](QDialog& Window) {
         ShowActive(&Window);
-        empresa = QString::fromStdString(F_MemoriaCalculoFrete->Dados().Empresa).left(7).toStdString();  // before the "fi" ligature
+        empresa = QString::fromStdString(F_MemoriaCalculoFrete->Dados().Empresa)
+                      .left(7)
+                      .toStdString();  // before the "fi" ligature
         ui.AnswerSave(salvo);
         Press(Qt::Key_S, Qt::ControlModifier);
         ui.OnModal([&](QDialog& Dialog) {
@@ -137,7 +177,7 @@ TEST_F(CalculationBreakdown, PrintedAndSavedAsPdfFromTheKeyboardWithItsHeader) {
             print->done(QDialog::Accepted);
         });
         Press(Qt::Key_I, Qt::AltModifier);
-        QTest::qWaitFor([&] { return ui.AllUsed(); }, 2000);  // a button's mnemonic clicks a moment later
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.AllUsed(); }, 2000));  // a mnemonic clicks a moment later
         ShowActive(&Window);
         Press(Qt::Key_Escape);
     });
@@ -157,6 +197,79 @@ TEST_F(CalculationBreakdown, PrintedAndSavedAsPdfFromTheKeyboardWithItsHeader) {
               Money("valor_frete")})
             EXPECT_NE(texto.find(esperado), std::string::npos) << "the PDF lacks \"" << esperado << "\"\n" << texto;
     }
+}
+
+// Each save keeps the breakdown it priced; once the order is closed the receipt's breakdown shows
+// the kept one beside today's recomputation, the lines the tables changed since marked; a receipt
+// saved before breakdowns were kept says so and shows today's.
+TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsItBesideTodays) {
+    OpenOrder(1011);
+    Goto(7023);
+    std::vector<memoria_calculo::Linha> shown;
+    ui.OnModal([&](QDialog& Window) {
+        ShowActive(&Window);
+        shown = F_MemoriaCalculoFrete->Linhas();
+        Press(Qt::Key_Escape);
+    });
+    ShowActive(details);
+    FocusOn(details->DBGrid2);
+    Press(Qt::Key_F9);
+    ASSERT_FALSE(shown.empty());
+
+    EditAndSave({{"DBEdit13", "Conferido"}});
+    EXPECT_EQ(Kept(7023), std::vector<std::string>{AsKept("ANA", shown)}) << "one breakdown, the one shown";
+
+    // the band's asphalt price goes up, then another desk closes the order
+    db.exec("update talix_ven.preco_frete_km_frota set valor_asfalto = 6.50 "
+            "where id_preco_frete_km_item = 102 and codigo_tipo_frota = 2");
+    db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+            "where id_ordem_compra_gado = 1011");
+    details->RecarregaRecebimentos();
+    Goto(7023);
+    PressF9(details, details->DBGrid2);
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[1].rfind("Gravada em " + DateToStr(Date()), 0), 0u) << titles[1];
+    EXPECT_EQ(titles[2], "Recalculada hoje");
+    EXPECT_EQ(columns["Preço asfalto"], (std::vector<std::string>{"6,10", "6,50", "difere"}));
+    EXPECT_EQ(columns["Km total"], (std::vector<std::string>{"240", "240", ""}));
+    EXPECT_EQ(columns["Valor de saída"][2], "") << "a line the change left alone is not marked";
+    EXPECT_EQ(columns["Frete asfalto"][0], Money("valor_frete_asfalto")) << "the kept figure is the stored one";
+    EXPECT_EQ(columns["Frete asfalto"][2], "difere");
+    EXPECT_NE(note.find("por ANA"), std::string::npos) << note;
+    EXPECT_NE(note.find("diferem"), std::string::npos) << note;
+
+    Goto(7020);  // never saved since breakdowns are kept
+    Rows today = PressF9(details, details->DBGrid2);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Item", "Recalculada hoje"}));
+    EXPECT_NE(note.find("sem memória de cálculo"), std::string::npos) << note;
+    EXPECT_EQ(today["Valor do frete"], Money("valor_frete"));
+}
+
+// A save the server refuses (the order was closed meanwhile) keeps no breakdown.
+TEST_F(CalculationBreakdown, ARefusedSaveKeepsNoBreakdown) {
+    OpenOrder(1011);
+    Goto(7023);
+    std::string refused;
+    ui.OnModal([&](QDialog& Window) {
+        auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+        ShowActive(&editor);
+        FocusOn(editor.DBEdit13);
+        Type(QStringLiteral("Conferido"));
+        Press(Qt::Key_Tab);
+        db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+                "where id_ordem_compra_gado = 1011");
+        ui.OnModal([&](QDialog& Erro) {
+            refused = dynamic_cast<TF_Erro&>(Erro).Memo1->toPlainText().toStdString();
+            dynamic_cast<TF_Erro&>(Erro).SpeedButton1->click();
+        });
+        editor.B_Grava->click();
+        EXPECT_TRUE(editor.isVisible()) << "the refused save leaves the editor open";
+        ui.Answer(mrNo);  // leaves without the change
+        editor.B_Sair->click();
+    });
+    details->b_altera->click();
+    EXPECT_EQ(refused, "O frete da ordem de compra 1011 está fechado: o recebimento 7023 não pode ser alterado.");
+    EXPECT_TRUE(Kept(7023).empty());
 }
 
 }  // namespace
