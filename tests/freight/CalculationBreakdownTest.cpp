@@ -26,6 +26,12 @@ using namespace talix::test;
 
 namespace {
 
+std::string AsText(const std::vector<memoria_calculo::Linha>& lines) {
+    std::string text;
+    for (const memoria_calculo::Linha& l : lines) text += l.Item + "=" + l.Valor + (l.Destaque ? "!" : "") + ";";
+    return text;
+}
+
 class CalculationBreakdown : public FreightSession {
 protected:
     // The breakdown's rows as "caption: value", read from the window that F9 opened over Over.
@@ -218,6 +224,12 @@ TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsIt
 
     EditAndSave({{"DBEdit13", "Conferido"}});
     EXPECT_EQ(Kept(7023), std::vector<std::string>{AsKept("ANA", shown)}) << "one breakdown, the one shown";
+    EXPECT_EQ(db.scalar("select m.memoria #>> '{memoria,modo}' || ' ' || "
+                        "(round((m.memoria #>> '{memoria,total}')::numeric, 2) = round(r.valor_frete, 2)) "
+                        "from talix_pec.memoria_calculo_frete m join talix_pec.recebimento_gado r "
+                        "using (id_recebimento_gado) where r.id_recebimento_gado = 7023"),
+              "PorKm true")
+        << "the pricing's working is kept beside the lines";
 
     // the band's asphalt price goes up, then another desk closes the order
     db.exec("update talix_ven.preco_frete_km_frota set valor_asfalto = 6.50 "
@@ -243,6 +255,39 @@ TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsIt
     EXPECT_EQ(titles, (std::vector<std::string>{"Item", "Recalculada hoje"}));
     EXPECT_NE(note.find("sem memória de cálculo"), std::string::npos) << note;
     EXPECT_EQ(today["Valor do frete"], Money("valor_frete"));
+}
+
+// A kept breakdown beside today's: a caption's occurrences pair in order, a line on one side only
+// and a changed figure are marked.
+TEST(BreakdownComparison, PairsEachCaptionInOrderAndMarksWhatDiffers) {
+    using memoria_calculo::Linha;
+    struct Case {
+        const char* name;
+        std::vector<Linha> kept, today;
+        std::vector<std::string> expected;  // "item: kept | today *" (* when marked)
+    };
+    const Case cases[] = {
+        {"equal", {{"Km total", "240"}}, {{"Km total", "240"}}, {"Km total: 240 | 240"}},
+        {"changed", {{"Preço asfalto", "6,10"}}, {{"Preço asfalto", "6,50"}}, {"Preço asfalto: 6,10 | 6,50 *"}},
+        {"repeated captions",
+         {{"Outro setor da cidade", "3 - Norte"}, {"Outro setor da cidade", "4 - Sul"}},
+         {{"Outro setor da cidade", "3 - Norte"}, {"Outro setor da cidade", "5 - Leste"}},
+         {"Outro setor da cidade: 3 - Norte | 3 - Norte", "Outro setor da cidade: 4 - Sul | 5 - Leste *"}},
+        {"only today", {}, {{"Escala do curral", "no curral 18 ÷ pesadas 20"}},
+         {"Escala do curral:  | no curral 18 ÷ pesadas 20 *"}},
+        {"only kept", {{"Fator de cabeças", "x"}, {"Valor do frete", "1,00"}}, {{"Valor do frete", "1,00"}},
+         {"Valor do frete: 1,00 | 1,00", "Fator de cabeças: x |  *"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const memoria_calculo::Comparacao& l : memoria_calculo::Compara(c.kept, c.today)) {
+            got.push_back(l.Item + ": " + l.Gravado.value_or("") + " | " + l.Hoje.value_or("") +
+                          (l.Difere ? " *" : ""));
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(AsText(memoria_calculo::LinhasDoJson(memoria_calculo::Json({}, c.kept))), AsText(c.kept))
+            << c.name << ": the lines come back from their JSON";
+    }
 }
 
 // A save the server refuses (the order was closed meanwhile) keeps no breakdown.
