@@ -181,6 +181,9 @@ select u, e from unnest(array['ANA', 'CARLOS', 'LUCIA', upper(session_user::text
  cross join generate_series(1, 3) e
 on conflict do nothing;
 
+-- The triggers were bypassed: each order's receipt summary from the receipts loaded.
+select talix_pec.recalcula_resumo_recebimento();
+
 ------------------------------------------------------------------ the indexes put aside
 do $$
 declare

@@ -29,8 +29,9 @@ const char* const kSqlEmpresa[] = {
     ") empresa order by razao_social",
 };
 
-// Each order's receipts are counted and summed in one pass of the covering index; the company
-// is a range on the indexed key, so "every company" (0) and one company share a plan.
+// Each order's receipt count and freight sum come from the summary the server keeps with the
+// receipts; the company is a range on the indexed key, so "every company" (0) and one company
+// share a plan.
 const char* const kSqlOrdemCompra[] = {
     "select * from (",
     "SELECT oc.id_ordem_compra_gado ordem_compra,",
@@ -40,10 +41,9 @@ const char* const kSqlOrdemCompra[] = {
     "pecuarista.nome nome_pecuarista,",
     "CASE WHEN p.exibicao_assessor_recebimento = 'R' THEN assessor.nome ELSE assessor.fantasia END nome_assessor,",
     "recebimentos.entregas,",
-    "recebimentos.valor_frete",
+    "CASE WHEN recebimentos.com_valor > 0 THEN recebimentos.valor_frete END valor_frete",
     "FROM talix_pec.ordem_compra_gado oc",
-    "CROSS JOIN LATERAL (SELECT COUNT(1) entregas, sum(r.valor_frete) valor_frete",
-    "                    FROM talix_pec.recebimento_gado r WHERE r.id_ordem_compra_gado = oc.id_ordem_compra_gado) recebimentos",
+    "JOIN talix_pec.resumo_recebimento_ordem recebimentos ON recebimentos.id_ordem_compra_gado = oc.id_ordem_compra_gado",
     "JOIN talix_ven.entidade pecuarista ON oc.id_entidade_proprietario = pecuarista.id_entidade",
     "LEFT JOIN talix_ven.entidade assessor ON oc.id_entidade_acessor = assessor.id_entidade",
     "JOIN talix_pec.parametro_ordem_compra_gado p ON p.codigo_empresa = oc.codigo_empresa",

@@ -771,7 +771,9 @@ TEST(LeastPrivilege, RoutinesWithTheirOwnersRightsBelongToARoleWithoutLoginThatW
         "talix_pec.autorizacao_desfazer_frete INSERT", "talix_pec.autorizacao_desfazer_frete.data_uso UPDATE",
         "talix_pec.historico_frete INSERT",
         "talix_pec.ordem_compra_gado.data_fechamento_frete UPDATE",
-        "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE"};
+        "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE",
+        "talix_pec.resumo_recebimento_ordem INSERT", "talix_pec.resumo_recebimento_ordem.com_valor UPDATE",
+        "talix_pec.resumo_recebimento_ordem.entregas UPDATE", "talix_pec.resumo_recebimento_ordem.valor_frete UPDATE"};
     EXPECT_EQ(column(db, std::string(R"(
         select n.nspname || '.' || c.relname || coalesce('.' || a.attname, '') || ' ' || p.priv
           from pg_class c join pg_namespace n on n.oid = c.relnamespace

@@ -105,6 +105,9 @@ TEST(OrderListStatement, ReturnsTheRowsOfThePerOrderSubQueries) {
             " (select min(r.id_recebimento_gado) from talix_pec.recebimento_gado r"
             "   join talix_pec.ordem_compra_gado o using (id_ordem_compra_gado)"
             "  where o.data_abate > current_date - 30 and o.tipo_frete = 'C' group by o.codigo_empresa);"
+            // the writes above bypassed the triggers that keep the receipts' summary
+            "set session_replication_role = origin;"
+            "select talix_pec.recalcula_resumo_recebimento();"
             "analyze");
     auto c = db.connect();
 
