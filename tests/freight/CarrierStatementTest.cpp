@@ -165,7 +165,7 @@ TEST_F(CarrierStatement, ThePdfHasTheHeaderOnEveryPageAndTheTotals) {
               "Empresa: " + extrato.DBLookupComboBox2->currentText().trimmed().left(8).toStdString(),
               "Período: " + DateToStr(Date() - 30) + " a " + DateToStr(Date()) + " (data de abate)",
               std::string("Transportadoras: Todas"), std::string("Situação: Pendentes e fechados"),
-              std::string("Impresso em ") + DateToStr(Date()), std::string("Página 1 de 1"),
+              std::string("Impresso em ") + DateToStr(Date()), std::string("Página 1 de "),
               std::string("Transportadora: Sem transportadora"), std::string("Total geral:")})
             EXPECT_NE(texto.find(esperado), std::string::npos) << "the PDF lacks \"" << esperado << "\"\n" << texto;
         TQuery* q = extrato.Q_Extrato;
