@@ -74,12 +74,6 @@ const char* const kSqlPermiteAprovar[] = {
     "where f.username = session_user",
 };
 
-template <size_t N>
-void SetLines(TQuery* Query, const char* const (&Lines)[N]) {
-    Query->SQL().Clear();
-    for (const char* line : Lines) Query->SQL().Add(line);
-}
-
 QString Quantas(size_t Quantidade) {
     return Quantidade == 1 ? QString::fromUtf8("a alteração selecionada")
                            : QString::fromUtf8("as %1 alterações selecionadas").arg(Quantidade);
@@ -105,7 +99,7 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
 
     Q_Aprovacao = new TQuery("Data_Base", this);
     Q_Aprovacao->setObjectName(QStringLiteral("Q_Aprovacao"));
-    SetLines(Q_Aprovacao, kSqlAprovacao);
+    Q_Aprovacao->SQL().AddStrings(kSqlAprovacao);
     Q_Aprovacao->SetCachedUpdates(true);  // the priced freight columns are written in memory only
     Q_Aprovacao->ParamByName("empresa").SetDataType(ftFloat);
     Q_Aprovacao->ParamByName("data_inicial").SetDataType(ftDateTime);
@@ -290,7 +284,7 @@ void TF_AprovacaoKmNegociado::B_RejeitarClick(QObject*) {
 
 bool TF_AprovacaoKmNegociado::PermiteAprovar() {
     TQuery q("Data_Base");
-    SetLines(&q, kSqlPermiteAprovar);
+    q.SQL().AddStrings(kSqlPermiteAprovar);
     q.Open();
     return q.FieldByName("permite")->AsFloat() == 1;
 }

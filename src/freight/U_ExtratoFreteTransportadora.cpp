@@ -110,12 +110,6 @@ const char* const kSqlNomesTransportadoras[] = {
     " ORDER BY razao_social",
 };
 
-template <size_t N>
-void SetLines(TQuery* Query, const char* const (&Lines)[N]) {
-    Query->SQL().Clear();
-    for (const char* line : Lines) Query->SQL().Add(line);
-}
-
 // Shading of a carrier's subtotal and of the grand total.
 const QColor kSubtotal(230, 230, 230);
 const QColor kTotal(200, 200, 200);
@@ -138,7 +132,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
 
     Q_Extrato = new TQuery("Data_Base", this);
     Q_Extrato->setObjectName(QStringLiteral("Q_Extrato"));
-    SetLines(Q_Extrato, kSqlExtrato);
+    Q_Extrato->SQL().AddStrings(kSqlExtrato);
     Q_Extrato->ParamByName("empresa").SetDataType(ftFloat);
     Q_Extrato->ParamByName("data_inicial").SetDataType(ftDateTime);
     Q_Extrato->ParamByName("data_final").SetDataType(ftDateTime);
@@ -341,7 +335,7 @@ void TF_ExtratoFreteTransportadora::SetTransportadoras(const std::string& Codigo
         return;
     }
     TQuery nomes("Data_Base");
-    SetLines(&nomes, kSqlNomesTransportadoras);
+    nomes.SQL().AddStrings(kSqlNomesTransportadoras);
     nomes.ParamByName("transportadoras").SetAsString(Codigos);
     nomes.Open();
     QStringList lista;

@@ -66,12 +66,6 @@ std::string Juntas(const char* const (&Lines)[N]) {
     return sql;
 }
 
-template <size_t N>
-void SetLines(TQuery* Query, const char* const (&Lines)[N]) {
-    Query->SQL().Clear();
-    for (const char* line : Lines) Query->SQL().Add(line);
-}
-
 // The red of closed orders, the same as the "Fechados" caption.
 const QColor kVermelho(255, 0, 0);
 
@@ -93,14 +87,14 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
 
     Q_Empresa = new TQuery("Data_Base", this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
-    SetLines(Q_Empresa, kSqlEmpresa);
+    Q_Empresa->SQL().AddStrings(kSqlEmpresa);
     DS_Empresa = new TDataSource(this);
     DS_Empresa->setObjectName(QStringLiteral("DS_Empresa"));
     DS_Empresa->SetDataSet(Q_Empresa);
 
     Q_Ordem_Compra = new TQuery("Data_Base", this);
     Q_Ordem_Compra->setObjectName(QStringLiteral("Q_Ordem_Compra"));
-    SetLines(Q_Ordem_Compra, kSqlOrdemCompra);
+    Q_Ordem_Compra->SQL().AddStrings(kSqlOrdemCompra);
     Q_Ordem_Compra->ParamByName("empresa").SetDataType(ftFloat);
     Q_Ordem_Compra->ParamByName("data_inicial").SetDataType(ftDateTime);
     Q_Ordem_Compra->ParamByName("data_final").SetDataType(ftDateTime);

@@ -196,11 +196,11 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
 
     Q_Recebimento = new TQuery("Data_Base", this);
     Q_Recebimento->setObjectName(QStringLiteral("Q_Recebimento"));
-    for (const auto& line : receipt_record::SelectLines()) Q_Recebimento->SQL().Add(line);
+    Q_Recebimento->SQL().AddStrings(receipt_record::SelectLines());
     Q_Recebimento->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
     Upd_Recebimento = new TUpdateSQL(this);
     Upd_Recebimento->setObjectName(QStringLiteral("Upd_Recebimento"));
-    for (const auto& line : receipt_record::ModifyLines()) Upd_Recebimento->ModifySQL().Add(line);
+    Upd_Recebimento->ModifySQL().AddStrings(receipt_record::ModifyLines());
     Upd_Recebimento->SetRowChangedMessage(receipt_record::kRecebimentoAlterado);
     connect(Upd_Recebimento, &TUpdateSQL::rowChangedElsewhere, this, [this] { recebimentoAlteradoPorOutro_ = true; });
     Q_Recebimento->SetCachedUpdates(true);
@@ -213,7 +213,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
 
     Q_Ultima_Compra = new TQuery("Data_Base", this);
     Q_Ultima_Compra->setObjectName(QStringLiteral("Q_Ultima_Compra"));
-    for (const char* line : kSqlUltimaCompra) Q_Ultima_Compra->SQL().Add(line);
+    Q_Ultima_Compra->SQL().AddStrings(kSqlUltimaCompra);
     Q_Ultima_Compra->ParamByName("id_entidade").SetDataType(ftFloat);
     Q_Ultima_Compra->ParamByName("data").SetDataType(ftDateTime);
     Q_Ultima_Compra->AfterOpen = [this](TDataSet* DataSet) { Q_Ultima_CompraAfterOpen(DataSet); };
@@ -223,7 +223,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
 
     Q_VerificaFechamento = new TQuery("Data_Base", this);
     Q_VerificaFechamento->setObjectName(QStringLiteral("Q_VerificaFechamento"));
-    for (const char* line : kSqlVerificaFechamento) Q_VerificaFechamento->SQL().Add(line);
+    Q_VerificaFechamento->SQL().AddStrings(kSqlVerificaFechamento);
     Q_VerificaFechamento->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
 
     // The header shows the list's current order.
@@ -467,7 +467,7 @@ void TF_FechamentoFreteDetalhe::SpeedButton1Click(QObject*) {
 
 void TF_FechamentoFreteDetalhe::VerificaFechamentoAtual(bool Fechado) {
     TQuery q("Data_Base");
-    for (const char* line : kSqlFechamentoAtual) q.SQL().Add(line);
+    q.SQL().AddStrings(kSqlFechamentoAtual);
     q.ParamByName("ordem_compra").SetAsFloat(OrdemCompra());
     q.Open();
     if (q.IsEmpty() || q.FieldByName("data_fechamento_frete")->IsNull() != Fechado) return;
@@ -518,7 +518,7 @@ void TF_FechamentoFreteDetalhe::FechaFrete() {
 
 void TF_FechamentoFreteDetalhe::VerificaTabelasFrete() {
     TQuery q("Data_Base");
-    for (const char* line : kSqlTabelaFrete) q.SQL().Add(line);
+    q.SQL().AddStrings(kSqlTabelaFrete);
     Q_Recebimento->First();
     while (!Q_Recebimento->Eof()) {
         q.Close();
@@ -594,7 +594,7 @@ void TF_FechamentoFreteDetalhe::ExecutaProcedimentoFrete(const char* Procediment
 
 bool TF_FechamentoFreteDetalhe::VerificaPermissaoValorAdicional(const std::string& Usuario) {
     TQuery q("Data_Base");
-    for (const char* line : kSqlPermiteValorAdicional) q.SQL().Add(line);
+    q.SQL().AddStrings(kSqlPermiteValorAdicional);
     q.ParamByName("USUARIO").SetAsString(Usuario);
     q.Open();
     return q.FieldByName("PERMITE_VLR_ADICIONAL_FRETE")->AsFloat() == 1;
@@ -602,7 +602,7 @@ bool TF_FechamentoFreteDetalhe::VerificaPermissaoValorAdicional(const std::strin
 
 bool TF_FechamentoFreteDetalhe::VerificaPermissaoDesfazerFechamento(const std::string& Usuario) {
     TQuery q("Data_Base");
-    for (const char* line : kSqlPermiteDesfazer) q.SQL().Add(line);
+    q.SQL().AddStrings(kSqlPermiteDesfazer);
     q.ParamByName("USUARIO").SetAsString(Usuario);
     q.Open();
     return !q.IsEmpty() && q.FieldByName("PERMITE_DESFAZER_FRETE_GADO")->AsFloat() == 1;

@@ -78,7 +78,7 @@ TF_HistoricoFrete::TF_HistoricoFrete(QWidget* Owner) : TF_Single_Form5(Owner) {
 
     Q_Historico = new TQuery("Data_Base", this);
     Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
-    for (const char* line : kSqlHistorico) Q_Historico->SQL().Add(line);
+    Q_Historico->SQL().AddStrings(kSqlHistorico);
     Q_Historico->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
     Q_Historico->AfterOpen = [this](TDataSet* DataSet) { Q_HistoricoAfterOpen(DataSet); };
     DS_Historico = new TDataSource(this);

@@ -84,11 +84,6 @@ const char* const kSqlDescRecebimento[] = {
     ")V ",
 };
 
-template <size_t N>
-void Linhas(TQuery* Query, const char* const (&Lines)[N]) {
-    for (const char* line : Lines) Query->SQL().Add(line);
-}
-
 // The controls of this window are built in a few shapes; each helper makes one bound control.
 class Construtor {
 public:
@@ -200,7 +195,7 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
 
     Q_BuscaRecebimento = new TQuery("Data_Base", this);
     Q_BuscaRecebimento->setObjectName(QStringLiteral("Q_BuscaRecebimento"));
-    Linhas(Q_BuscaRecebimento, kSqlBuscaRecebimento);
+    Q_BuscaRecebimento->SQL().AddStrings(kSqlBuscaRecebimento);
     Q_BuscaRecebimento->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
     Q_BuscaRecebimento->ParamByName("id_propriedade_rural").SetDataType(ftFloat);
     Q_BuscaRecebimento->ParamByName("id_recebimento_gado").SetDataType(ftFloat);
@@ -209,7 +204,7 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     DS_BuscaRecebimento->SetDataSet(Q_BuscaRecebimento);
     Q_DescRecebimento = new TQuery("Data_Base", this);
     Q_DescRecebimento->setObjectName(QStringLiteral("Q_DescRecebimento"));
-    Linhas(Q_DescRecebimento, kSqlDescRecebimento);
+    Q_DescRecebimento->SQL().AddStrings(kSqlDescRecebimento);
     Q_DescRecebimento->ParamByName("id_recebimento_gado").SetDataType(ftFloat);
     DS_DescRecebimento = new TDataSource(this);
     DS_DescRecebimento->setObjectName(QStringLiteral("DS_DescRecebimento"));
@@ -508,7 +503,7 @@ double TF_FechamentoFreteDetalheItem::OrdemCompra() const { return Detalhe()->Or
 void TF_FechamentoFreteDetalheItem::FormCreate(QObject* Sender) {
     TF_DetailGrid5::FormCreate(Sender);
     TQuery q("Data_Base");
-    Linhas(&q, kSqlPermiteAlterarKm);
+    q.SQL().AddStrings(kSqlPermiteAlterarKm);
     q.ParamByName("Usuario").SetAsString(UsuarioBanco());
     q.Open();
     PERMITE_ALTERAR_KM_NEGOCIADO = q.IsEmpty() ? 0 : q.Fields(0)->AsFloat();
@@ -927,7 +922,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
     if (!Campo("sequencial_transportadora")->AsString().empty()) {
         {
             TQuery q("Data_Base");
-            Linhas(&q, kSqlTransportadora);
+            q.SQL().AddStrings(kSqlTransportadora);
             q.ParamByName("transportadora").SetAsFloat(Valor("sequencial_transportadora"));
             q.Open();
             if (q.IsEmpty()) {
@@ -982,7 +977,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
             if (nId_Preco_Frete_Coleta != 0) {
                 {
                     TQuery q("Data_Base");
-                    Linhas(&q, kSqlSetorColeta);
+                    q.SQL().AddStrings(kSqlSetorColeta);
                     q.ParamByName("cidade").SetAsFloat(Valor("id_cidade"));
                     q.ParamByName("preco_frete_coleta").SetAsFloat(nId_Preco_Frete_Coleta);
                     q.Open();
@@ -1041,7 +1036,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit6Exit(QObject*) {
         Campo("Descricao_Frota")->Clear();
     } else {
         TQuery q("Data_Base");
-        Linhas(&q, kSqlTipoFrota);
+        q.SQL().AddStrings(kSqlTipoFrota);
         q.ParamByName("codigo_tipo").SetAsFloat(Valor("CODIGO_TIPO_FROTA"));
         q.Open();
         if (q.IsEmpty()) {

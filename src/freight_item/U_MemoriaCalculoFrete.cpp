@@ -41,11 +41,6 @@ const char* const kSqlUltimaMemoria[] = {
     " limit 1",
 };
 
-template <size_t N>
-void Instrucao(TQuery& Query, const char* const (&Texto)[N]) {
-    for (const char* linha : Texto) Query.SQL().Add(linha);
-}
-
 // The record's receipt priced as it stands, and its working as the clerk reads it.
 std::pair<preco_frete::Memoria, std::vector<memoria_calculo::Linha>> Calcula(const TDataSet& Registro,
                                                                               double OrdemCompra) {
@@ -112,7 +107,7 @@ void TF_MemoriaCalculoFrete::AbreMemoria(const TDataSet& Registro, double OrdemC
     cabecalho_.Documento = ctrc.empty() ? std::string() : serie.empty() ? ctrc : ctrc + " série " + serie;
     {
         TQuery q("Data_Base");
-        Instrucao(q, kSqlEmpresa);
+        q.SQL().AddStrings(kSqlEmpresa);
         q.ParamByName("codigo_empresa").SetAsFloat(Registro.FieldByName("codigo_empresa")->AsFloat());
         q.Open();
         if (!q.IsEmpty()) cabecalho_.Empresa = q.FieldByName("razao_social")->AsString();
@@ -126,7 +121,7 @@ void TF_MemoriaCalculoFrete::AbreMemoria(const TDataSet& Registro, double OrdemC
 
 void TF_MemoriaCalculoFrete::LeGravada() {
     TQuery q("Data_Base");
-    Instrucao(q, kSqlUltimaMemoria);
+    q.SQL().AddStrings(kSqlUltimaMemoria);
     q.ParamByName("id_recebimento_gado").SetAsFloat(cabecalho_.Recebimento);
     q.Open();
     if (q.IsEmpty()) return;
@@ -243,7 +238,7 @@ void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double Ordem
 void GravaMemoriaCalculo(const TDataSet& Registro, double OrdemCompra) {
     const auto [memoria, linhas] = Calcula(Registro, OrdemCompra);
     TQuery q("Data_Base");
-    Instrucao(q, kSqlGravaMemoria);
+    q.SQL().AddStrings(kSqlGravaMemoria);
     q.ParamByName("id_recebimento_gado").SetAsFloat(Registro.FieldByName("id_recebimento_gado")->AsFloat());
     q.ParamByName("memoria").SetAsString(memoria_calculo::Json(memoria, linhas));
     q.ExecSQL();

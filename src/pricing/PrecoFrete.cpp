@@ -114,11 +114,6 @@ const char* const kSqlValorSaida[] = {
 };
 
 template <std::size_t N>
-void Linhas(TQuery& q, const char* const (&Linhas)[N]) {
-    for (const char* linha : Linhas) q.SQL().Add(linha);
-}
-
-template <std::size_t N>
 std::vector<std::string> Texto(const char* Primeira, const char* const (&Resto)[N]) {
     std::vector<std::string> linhas;
     if (Primeira) linhas.emplace_back(Primeira);
@@ -129,7 +124,7 @@ std::vector<std::string> Texto(const char* Primeira, const char* const (&Resto)[
 // Head of the receipt's weighing in the order; no weighing gives 0.
 double CabecasPesadas(double OrdemCompra, double Pesagem) {
     TQuery q("Data_Base");
-    Linhas(q, kSqlCabecasPesadas);
+    q.SQL().AddStrings(kSqlCabecasPesadas);
     q.ParamByName("id_pesagem_gado").SetAsFloat(Pesagem);
     q.ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra);
     q.Open();
@@ -139,7 +134,7 @@ double CabecasPesadas(double OrdemCompra, double Pesagem) {
 // Head of the receipt's items in closed slaughter-pen lots.
 double CabecasCurral(double Recebimento) {
     TQuery q("Data_Base");
-    Linhas(q, kSqlCabecasCurral);
+    q.SQL().AddStrings(kSqlCabecasCurral);
     q.ParamByName("id_recebimento_gado").SetAsFloat(Recebimento);
     q.Open();
     return q.IsEmpty() ? 0 : q.FieldByName("quantidade_bovino")->AsFloat();
@@ -153,7 +148,7 @@ Faixa FaixaDe(const TQuery& q) {
 // Without a price row: which link of the chain is missing, and the band of the total if there is one.
 Motivo PorQueSemPreco(double TabelaKm, double KmTotal, std::optional<Faixa>& Encontrada) {
     TQuery q("Data_Base");
-    Linhas(q, kSqlFaixaSemPreco);
+    q.SQL().AddStrings(kSqlFaixaSemPreco);
     q.ParamByName("preco_frete_km").SetAsFloat(TabelaKm);
     q.ParamByName("km").SetAsFloat(KmTotal);
     q.Open();
@@ -196,7 +191,7 @@ ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
         const ColunaEstrada estrada = Coluna(Via);
         TQuery q("Data_Base");
         q.SQL().Add(estrada.Selecao);
-        Linhas(q, kSqlPrecoKm);
+        q.SQL().AddStrings(kSqlPrecoKm);
         q.ParamByName("preco_frete_km").SetAsFloat(E.TabelaKm);
         q.ParamByName("tipo_frota").SetAsFloat(E.TipoFrota);
         q.ParamByName("km").SetAsFloat(p.KmTotal);
@@ -237,7 +232,7 @@ ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, dou
     ValorSaida s;
     s.KmTotal = KmAsfalto + KmTerra;
     TQuery q("Data_Base");
-    Linhas(q, kSqlValorSaida);
+    q.SQL().AddStrings(kSqlValorSaida);
     q.ParamByName("preco_frete_km").SetAsFloat(TabelaKm);
     q.ParamByName("tipo_frota").SetAsFloat(TipoFrota);
     q.ParamByName("km").SetAsFloat(s.KmTotal);
@@ -263,7 +258,7 @@ PrecoSetor PrecificaSetor(const EntradaSetor& E) {
         return s;
     }
     TQuery q("Data_Base");
-    Linhas(q, kSqlPrecoSetor);
+    q.SQL().AddStrings(kSqlPrecoSetor);
     q.ParamByName("propriedade_rural").SetAsFloat(E.Propriedade);
     q.ParamByName("sequencial_transportadora").SetAsFloat(E.Transportadora);
     q.ParamByName("codigo_tipo").SetAsFloat(E.TipoFrota);
@@ -291,7 +286,7 @@ PrecoSetor PrecificaSetor(const EntradaSetor& E) {
 
 std::vector<SetorColeta> SetoresDaCidade(double Cidade, double TabelaColeta) {
     TQuery q("Data_Base");
-    Linhas(q, kSqlSetoresDaCidade);
+    q.SQL().AddStrings(kSqlSetoresDaCidade);
     q.ParamByName("cidade").SetAsFloat(Cidade);
     q.ParamByName("preco_frete_coleta").SetAsFloat(TabelaColeta);
     q.Open();

@@ -512,7 +512,7 @@ TEST_F(Pricing, EveryStatementFindsItsRowsThroughIndexes) {
     for (const auto& instrucao : preco_frete::Instrucoes()) {
         TQuery plan("Data_Base");
         plan.SQL().Add("explain");
-        for (const auto& line : instrucao.Linhas) plan.SQL().Add(line);
+        plan.SQL().AddStrings(instrucao.Linhas);
         for (int i = 0; i < plan.ParamCount(); ++i) plan.Params()[i].SetAsFloat(1);
         plan.Open();
         std::string text;
@@ -538,7 +538,7 @@ class DemoPricing : public PricingDesk {
 protected:
     DemoPricing() : PricingDesk(Demo()) {}
     void Open(double order, double receipt) {
-        for (const auto& line : receipt_record::SelectLines()) record.SQL().Add(line);
+        record.SQL().AddStrings(receipt_record::SelectLines());
         record.ParamByName("id_ordem_compra_gado").SetAsFloat(order);
         record.Open();
         ASSERT_TRUE(record.Locate("id_recebimento_gado", Variant(receipt)));
@@ -633,8 +633,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoSectorPricing, ::testing::ValuesIn(kDemoSecto
 class EditorPricing : public Pricing {
 protected:
     EditorPricing() {
-        for (const auto& line : receipt_record::SelectLines()) record.SQL().Add(line);
-        for (const auto& line : receipt_record::ModifyLines()) update.ModifySQL().Add(line);
+        record.SQL().AddStrings(receipt_record::SelectLines());
+        update.ModifySQL().AddStrings(receipt_record::ModifyLines());
         record.SetCachedUpdates(true);
         record.SetUpdateObject(&update);
         record.ParamByName("id_ordem_compra_gado").SetAsFloat(1);

@@ -46,6 +46,16 @@ void TStringList::Assign(const TStringList& other) {
     Changed();
 }
 
+void TStringList::AddStrings(std::span<const char* const> lines) {
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
+    Changed();
+}
+
+void TStringList::AddStrings(std::span<const std::string> lines) {
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
+    Changed();
+}
+
 int TStringList::IndexOf(const std::string& line) const {
     for (int i = 0; i < Count(); ++i)
         if (lines_[static_cast<size_t>(i)] == line) return i;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     void Insert(int index, const std::string& line);
     void Delete(int index);
     void Assign(const TStringList& other);
+    // Appends the lines given: a statement kept beside its window as an array of lines is loaded so.
+    void AddStrings(std::span<const char* const> lines);
+    void AddStrings(std::span<const std::string> lines);
     int IndexOf(const std::string& line) const;  // exact match, -1 when absent
 
     // Every line followed by a line break; SetText splits at \n or \r\n.
