@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include "framework/C_Global_Form5.h"
 #include "session/U_TALIX.h"
@@ -175,16 +176,12 @@ void TF_DetailGrid5::ConsultaRegistro(TQuery* MTable) {
     B_Novo->setEnabled(false);
     Grava1->setEnabled(false);
     Novo1->setEnabled(false);
-    struct Restore {
-        TF_DetailGrid5* w;
-        bool grava, novo, grava1, novo1;
-        ~Restore() {
-            w->B_Grava->setEnabled(grava);
-            w->B_Novo->setEnabled(novo);
-            w->Grava1->setEnabled(grava1);
-            w->Novo1->setEnabled(novo1);
-        }
-    } restore{this, grava, novo, grava1, novo1};
+    const auto restore = qScopeGuard([&] {
+        B_Grava->setEnabled(grava);
+        B_Novo->setEnabled(novo);
+        Grava1->setEnabled(grava1);
+        Novo1->setEnabled(novo1);
+    });
     ShowModal();
 }
 
@@ -223,18 +220,12 @@ void TF_DetailGrid5::ExecutaOnExit() {
         exitHandler = edit->OnExit;
         edit->OnExit = nullptr;
     }
-    struct Reattach {
-        TDBEdit* edit;
-        TNotifyEvent& handler;
-        QWidget* focused;
-        ~Reattach() {
-            if (edit) edit->OnExit = handler;
-            if (focused && focused->isVisible() && focused->isEnabled() &&
-                focused->focusPolicy() != Qt::NoFocus) {
-                focused->setFocus(Qt::OtherFocusReason);
-            }
+    const auto reattach = qScopeGuard([&] {
+        if (edit) edit->OnExit = exitHandler;
+        if (focused && focused->isVisible() && focused->isEnabled() && focused->focusPolicy() != Qt::NoFocus) {
+            focused->setFocus(Qt::OtherFocusReason);
         }
-    } reattach{edit, exitHandler, focused};
+    });
     SetActiveControl(nullptr);
     // a value the box could not write (its error is shown already) stops here
     if (edit && edit->Modified()) Abort();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QHBoxLayout>
+#include <QScopeGuard>
 
 #include "freight/U_AprovacaoKmNegociado.h"
 #include "freight/U_ExtratoFreteTransportadora.h"
@@ -277,9 +278,7 @@ void TF_FechamentoFrete::b_extratoClick(QObject*) {
     else
         extrato->RadioAmbos->SetChecked(true);
     F_ExtratoFreteTransportadora = extrato.get();
-    struct Esquece {
-        ~Esquece() { F_ExtratoFreteTransportadora = nullptr; }
-    } esquece;
+    const auto esquece = qScopeGuard([] { F_ExtratoFreteTransportadora = nullptr; });
     extrato->ShowModal();
 }
 

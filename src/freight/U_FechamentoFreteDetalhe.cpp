@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -389,9 +390,7 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoAfterOpen(TDataSet* DataSet) {
 void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
     std::unique_ptr<TF_FechamentoFreteDetalheItem> editor(TForm::Create<TF_FechamentoFreteDetalheItem>(this));
     F_FechamentoFreteDetalheItem = editor.get();
-    struct Libera {
-        ~Libera() { F_FechamentoFreteDetalheItem = nullptr; }
-    } libera;
+    const auto libera = qScopeGuard([] { F_FechamentoFreteDetalheItem = nullptr; });
     recebimentoAlteradoPorOutro_ = false;
     const auto km = [this] {
         return std::pair{Q_Recebimento->FieldByName("km_negociado")->AsVariant(),
@@ -437,9 +436,7 @@ void TF_FechamentoFreteDetalhe::RecarregaRecebimentos() {
 void TF_FechamentoFreteDetalhe::b_historicoClick(QObject*) {
     std::unique_ptr<TF_HistoricoFrete> historico(TForm::Create<TF_HistoricoFrete>(this));
     F_HistoricoFrete = historico.get();
-    struct Libera {
-        ~Libera() { F_HistoricoFrete = nullptr; }
-    } libera;
+    const auto libera = qScopeGuard([] { F_HistoricoFrete = nullptr; });
     historico->AbreHistorico(OrdemCompra());
     historico->ShowModal();
 }
@@ -546,9 +543,7 @@ void TF_FechamentoFreteDetalhe::VerificaTabelasFrete() {
 bool TF_FechamentoFreteDetalhe::DesfazFechamentoFrete() {
     std::unique_ptr<TF_VerificaSenha> dialogo(TForm::Create<TF_VerificaSenha>(this));
     F_VerificaSenha = dialogo.get();
-    struct Libera {
-        ~Libera() { F_VerificaSenha = nullptr; }
-    } libera;
+    const auto libera = qScopeGuard([] { F_VerificaSenha = nullptr; });
     if (const QScreen* tela = QGuiApplication::primaryScreen()) {
         dialogo->move(tela->availableGeometry().center() - dialogo->rect().center());
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 
@@ -228,9 +229,7 @@ void TF_MemoriaCalculoFrete::SalvaPdf(const QString& Arquivo) {
 void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double OrdemCompra) {
     std::unique_ptr<TF_MemoriaCalculoFrete> memoria(TForm::Create<TF_MemoriaCalculoFrete>(Owner));
     F_MemoriaCalculoFrete = memoria.get();
-    struct Libera {
-        ~Libera() { F_MemoriaCalculoFrete = nullptr; }
-    } libera;
+    const auto libera = qScopeGuard([] { F_MemoriaCalculoFrete = nullptr; });
     memoria->AbreMemoria(Registro, OrdemCompra);
     memoria->ShowModal();
 }

@@ -1,6 +1,7 @@
 #include "lookup/C_PesquisaGlobal.h"
 
 #include <QGridLayout>
+#include <QScopeGuard>
 
 #include "lookup/StatementFilter.h"
 #include "platform/db/EDatabaseError.h"
@@ -50,10 +51,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* Owner)
 }
 
 Variant TF_PesquisaGlobal::Open() {
-    struct CloseQuery {
-        TQuery* query;
-        ~CloseQuery() { query->Close(); }
-    } closeQuery{Query};
+    const auto closeQuery = qScopeGuard([query = Query] { query->Close(); });
 
     if (ShowModal() != mrOk) return Variant();
     const bool hasRow = Query->Active() && !Query->IsEmpty();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include "errors/U_Erro.h"
@@ -34,22 +35,6 @@ void Release(T*& global) {
     std::unique_ptr<T> held(global);
     global = nullptr;
 }
-
-// Clears a global reference to a window before the window goes, however the call ends.
-template <class T>
-class ForgetOnExit {
-public:
-    ForgetOnExit(T*& global, T* window) : global_(global), window_(window) {}
-    ~ForgetOnExit() {
-        if (global_ == window_) global_ = nullptr;
-    }
-    ForgetOnExit(const ForgetOnExit&) = delete;
-    ForgetOnExit& operator=(const ForgetOnExit&) = delete;
-
-private:
-    T*& global_;
-    T* window_;
-};
 
 // Compared in whole milliseconds so that exactly three hours is never lost to rounding.
 bool RelogiosProximos(TDateTime servidor, TDateTime local) {
@@ -121,7 +106,10 @@ void Ex_F_FechamentoFrete(void*, int modal) {
         return;
     }
     std::unique_ptr<TF_FechamentoFrete> janela(F_FechamentoFrete);
-    const library::ForgetOnExit esquece(F_FechamentoFrete, janela.get());  // also when the clock cannot be read
+    // the global forgets the window before it goes, also when the clock cannot be read
+    const auto esquece = qScopeGuard([janela = janela.get()] {
+        if (F_FechamentoFrete == janela) F_FechamentoFrete = nullptr;
+    });
     const TDateTime servidor = DataServidor();
     const TDateTime local = Now();
     if (!library::RelogiosProximos(servidor, local))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QScreen>
 #include <QPlainTextEdit>
@@ -43,15 +44,11 @@ public:
     QLineEdit* Edit2;
 };
 
-struct HandlerReset {
-    ~HandlerReset() { Application->OnException = nullptr; }
-};
-
 }  // namespace
 
 TEST(EventGuard, ExceptionInClickReachesHandlerAndWindowStaysOpen) {
     ScriptedUi ui;
-    HandlerReset reset;
+    const auto reset = qScopeGuard([] { Application->OnException = nullptr; });
     std::vector<std::string> seen;
     Application->OnException = [&](QObject* sender, const Exception& e) {
         seen.push_back(e.Message());

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTableView>
 
 #include "platform/sys/Exceptions.h"
@@ -45,10 +46,7 @@ bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& I
 
     bool changed = false;  // the rows went away under the export
     QMetaObject::Connection watch = QObject::connect(model, &QAbstractItemModel::modelReset, [&] { changed = true; });
-    struct Unwatch {
-        QMetaObject::Connection& c;
-        ~Unwatch() { QObject::disconnect(c); }
-    } unwatch{watch};
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
 
     auto writeLine = [&](const QStringList& fields) {
         const QByteArray line = (fields.join(QLatin1Char(';')) + QStringLiteral("\r\n")).toUtf8();

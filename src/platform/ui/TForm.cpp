@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -39,10 +40,7 @@ void TForm::DoCreate() {
 int TForm::ShowModal() {
     modalResult_ = mrNone;
     showingModal_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{showingModal_};
+    const auto reset = qScopeGuard([this] { showingModal_ = false; });
     RunModal(*this);
     return modalResult_;
 }
@@ -56,10 +54,7 @@ void TForm::Show() {
 bool TForm::Close() {
     if (closing_) return false;
     closing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{closing_};
+    const auto reset = qScopeGuard([this] { closing_ = false; });
     TCloseAction action = caHide;
     if (OnClose) OnClose(this, action);
     if (action == caNone) {
