@@ -12,20 +12,17 @@
 #include <QWidget>
 
 #include "errors/U_Erro.h"
-#include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TApplication.h"
 #include "platform_ui/ScriptedUi.h"
-#include "support/TestDatabase.h"
+#include "support/DataBaseFixture.h"
 
 namespace talix::test {
 
-class ErrorsFixture : public ::testing::Test {
+class ErrorsFixture : public DataBaseFixture {
 protected:
-    ErrorsFixture() : db_(TestDatabase::Template::Demo), conn_(db_.connect("ANA", "ana")) {
-        database_.SetDatabaseName("Data_Base");
-        database_.AdoptHandle(conn_.get());
+    ErrorsFixture() : DataBaseFixture(TestDatabase::Template::Demo, "ANA", "ana") {
         erro_ = std::make_unique<TF_Erro>(nullptr);
         F_Erro = erro_.get();
         Application->OnException = [](QObject* Sender, const Exception& E) { F_Erro->Translate(Sender, E); };
@@ -36,7 +33,6 @@ protected:
         Application->OnException = nullptr;
         F_Erro = nullptr;
         erro_.reset();
-        database_.ReleaseHandle();
     }
 
     // Runs a statement on the desk's connection, as a window's statement would.
@@ -57,9 +53,6 @@ protected:
         return std::stoi(db_.scalar("select count(*) from talix_fis.inconsistencia_contabilizacao"));
     }
 
-    TestDatabase db_;
-    PgConn conn_;
-    TDatabase database_;
     std::unique_ptr<TF_Erro> erro_;
     TDialogScript script_;
 };

@@ -9,8 +9,8 @@
 #include "platform/db/TQuery.h"
 #include "platform/sys/TStrings.h"
 #include "platform/ui/TDBGrid.h"
-#include "platform_ui/DataBaseFixture.h"
 #include "platform_ui/ScriptedUi.h"
+#include "support/DataBaseFixture.h"
 
 using namespace talix::test;
 

@@ -8,8 +8,8 @@
 #include "platform/db/TUpdateSQL.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
-#include "platform_ui/DataBaseFixture.h"
 #include "platform_ui/ScriptedUi.h"
+#include "support/DataBaseFixture.h"
 
 using namespace talix::test;
 

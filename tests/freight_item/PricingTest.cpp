@@ -12,7 +12,6 @@
 #include "freight/ReceiptRecord.h"
 #include "freight_item/MemoriaCalculo.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
-#include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TUpdateSQL.h"
@@ -21,7 +20,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform_ui/ScriptedUi.h"
 #include "pricing/PrecoFrete.h"
-#include "support/TestDatabase.h"
+#include "support/DataBaseFixture.h"
 
 using namespace talix::test;
 
@@ -106,15 +105,11 @@ SharedDatabase& Demo() {
 // A shared database adopted as Data_Base for one test; a message box the test did not script fails it.
 class PricingDesk : public ::testing::Test {
 protected:
-    explicit PricingDesk(SharedDatabase& shared) : shared_(shared) {
-        database_.SetDatabaseName("Data_Base");
-        database_.AdoptHandle(shared.conn.get());
-    }
-    ~PricingDesk() override { database_.ReleaseHandle(); }
+    explicit PricingDesk(SharedDatabase& shared) : shared_(shared) {}
     std::string Shown() const { return ui.Shown().empty() ? "" : ui.Last().Text.toStdString(); }
 
     SharedDatabase& shared_;
-    TDatabase database_;
+    AdoptedDataBase database_{shared_.conn.get()};
     ScriptedUi ui;
 };
 

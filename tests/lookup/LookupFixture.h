@@ -8,18 +8,15 @@
 #include <QHeaderView>
 #include <QTest>
 
-#include "platform/db/TDatabase.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBGrid.h"
-#include "support/TestDatabase.h"
+#include "support/DataBaseFixture.h"
 
 namespace talix::test {
 
-class LookupFixture : public ::testing::Test {
+class LookupFixture : public DataBaseFixture {
 protected:
-    LookupFixture() : conn_(db_.connect()) {
-        database_.SetDatabaseName("Data_Base");
-        database_.AdoptHandle(conn_.get());
+    LookupFixture() {
         db_.exec(R"(
             create table pessoa (codigo integer primary key, nome varchar(60), cidade varchar(40), ativo integer);
             insert into pessoa values
@@ -32,13 +29,9 @@ protected:
         )");
         script_.OnUnscripted = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
     }
-    ~LookupFixture() override { database_.ReleaseHandle(); }
 
     std::string Pessoas() const { return db_.scalar("select string_agg(codigo || ':' || coalesce(nome, '-'), ',' order by codigo) from pessoa"); }
 
-    TestDatabase db_{TestDatabase::Template::Schema};
-    PgConn conn_;
-    TDatabase database_;
     TDialogScript script_;
 };
 

@@ -10,15 +10,15 @@ using ConnectionTest = DalFixture;
 TEST_F(ConnectionTest, OutsideATransactionEachStatementCommitsAtOnce) {
     Exec("create table t (a int)");
     Exec("insert into t values (1)");
-    EXPECT_FALSE(database.InTransaction());
-    EXPECT_EQ(db.scalar("select count(*) from t"), "1");  // seen from another session
+    EXPECT_FALSE(database_.InTransaction());
+    EXPECT_EQ(db_.scalar("select count(*) from t"), "1");  // seen from another session
 }
 
 TEST_F(ConnectionTest, ATransactionSpansEveryQueryOfTheConnection) {
     Exec("create table t (a int)");
-    database.StartTransaction();
-    EXPECT_TRUE(database.InTransaction());
-    EXPECT_THROW(database.StartTransaction(), EDatabaseError);
+    database_.StartTransaction();
+    EXPECT_TRUE(database_.InTransaction());
+    EXPECT_THROW(database_.StartTransaction(), EDatabaseError);
     TQuery writer("Data_Base");
     writer.SQL().Add("insert into t values (:a)");
     writer.ParamByName("a").SetAsInteger(5);
@@ -27,37 +27,37 @@ TEST_F(ConnectionTest, ATransactionSpansEveryQueryOfTheConnection) {
     reader.SQL().Add("select count(*) n from t");
     reader.Open();
     EXPECT_EQ(reader.FieldByName("n")->AsInteger(), 1);
-    EXPECT_EQ(db.scalar("select count(*) from t"), "0");  // not yet visible outside
-    database.Rollback();
-    EXPECT_FALSE(database.InTransaction());
+    EXPECT_EQ(db_.scalar("select count(*) from t"), "0");  // not yet visible outside
+    database_.Rollback();
+    EXPECT_FALSE(database_.InTransaction());
     reader.Close();
     reader.Open();
     EXPECT_EQ(reader.FieldByName("n")->AsInteger(), 0);
-    database.StartTransaction();
+    database_.StartTransaction();
     writer.ExecSQL();
-    database.Commit();
-    EXPECT_EQ(db.scalar("select count(*) from t"), "1");
+    database_.Commit();
+    EXPECT_EQ(db_.scalar("select count(*) from t"), "1");
 }
 
 TEST_F(ConnectionTest, CommittingAFailedTransactionIsAnError) {
-    database.StartTransaction();
+    database_.StartTransaction();
     TQuery bad("Data_Base");
     bad.SQL().Add("select 1/0");
     EXPECT_THROW(bad.Open(), EDatabaseError);
-    EXPECT_TRUE(database.InTransaction());
-    EXPECT_THROW(database.Commit(), EDatabaseError);
-    EXPECT_FALSE(database.InTransaction());
+    EXPECT_TRUE(database_.InTransaction());
+    EXPECT_THROW(database_.Commit(), EDatabaseError);
+    EXPECT_FALSE(database_.InTransaction());
 }
 
 TEST_F(ConnectionTest, AKilledBackendIsADatabaseErrorAndTheNextStatementConnectsAgain) {
     TQuery pid("Data_Base");
     pid.SQL().Add("select pg_backend_pid() pid");
     pid.Open();
-    db.exec("select pg_terminate_backend(" + pid.FieldByName("pid")->AsString() + ")");
+    db_.exec("select pg_terminate_backend(" + pid.FieldByName("pid")->AsString() + ")");
     TQuery q("Data_Base");
     q.SQL().Add("select 1");
     EXPECT_THROW(q.Open(), EDatabaseError);
-    EXPECT_FALSE(database.InTransaction());
+    EXPECT_FALSE(database_.InTransaction());
     // The next statement finds the connection lost: it connects again, runs nothing and says so.
     try {
         q.Open();
@@ -67,21 +67,21 @@ TEST_F(ConnectionTest, AKilledBackendIsADatabaseErrorAndTheNextStatementConnects
     }
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
-    EXPECT_NE(pid.FieldByName("pid")->AsString(), std::to_string(PQbackendPID(database.Handle())));
+    EXPECT_NE(pid.FieldByName("pid")->AsString(), std::to_string(PQbackendPID(database_.Handle())));
 }
 
 TEST_F(ConnectionTest, ReleasingTheHandleClosesTheDatasetsButNotTheConnection) {
     TQuery q("Data_Base");
     q.SQL().Add("select 1");
     q.Open();
-    EXPECT_EQ(database.DataSetCount(), 1);
-    database.ReleaseHandle();
+    EXPECT_EQ(database_.DataSetCount(), 1);
+    database_.ReleaseHandle();
     EXPECT_FALSE(q.Active());
-    EXPECT_FALSE(database.Connected());
-    EXPECT_EQ(PQstatus(conn.get()), CONNECTION_OK);
-    database.AdoptHandle(conn.get());
+    EXPECT_FALSE(database_.Connected());
+    EXPECT_EQ(PQstatus(conn_.get()), CONNECTION_OK);
+    database_.AdoptHandle(conn_.get());
     q.Open();
-    database.CloseDataSets();
+    database_.CloseDataSets();
     EXPECT_FALSE(q.Active());
 }
 
@@ -93,12 +93,12 @@ TEST_F(ConnectionTest, TwoDatabasesCannotShareAName) {
 }
 
 TEST_F(ConnectionTest, LogsInFromItsParametersAndRunsTheAfterConnectStep) {
-    const std::string role = db.name() + "_user";
-    db.exec("create role " + role + " login password 'secret'");
-    db.exec("grant all on schema public to " + role);
+    const std::string role = db_.name() + "_user";
+    db_.exec("create role " + role + " login password 'secret'");
+    db_.exec("grant all on schema public to " + role);
     TDatabase own;
     own.SetDatabaseName("Own_Base");
-    own.Params().SetText("DATABASE NAME=" + db.name() + "\nUSER NAME=" + role + "\nPASSWORD=secret\nDEFAULT COMPANY=7\n");
+    own.Params().SetText("DATABASE NAME=" + db_.name() + "\nUSER NAME=" + role + "\nPASSWORD=secret\nDEFAULT COMPANY=7\n");
     std::string seenUser;
     own.AfterConnect = [&](TDatabase* sender) {
         TQuery q("Own_Base");
@@ -117,11 +117,11 @@ TEST_F(ConnectionTest, LogsInFromItsParametersAndRunsTheAfterConnectStep) {
 }
 
 TEST_F(ConnectionTest, AFailingAfterConnectStepLeavesNoHalfReadyConnection) {
-    const std::string role = db.name() + "_user";
-    db.exec("create role " + role + " login password 'secret'");
+    const std::string role = db_.name() + "_user";
+    db_.exec("create role " + role + " login password 'secret'");
     TDatabase own;
     own.SetDatabaseName("Own_Base");
-    own.Params().SetText("DATABASE NAME=" + db.name() + "\nUSER NAME=" + role + "\nPASSWORD=secret\n");
+    own.Params().SetText("DATABASE NAME=" + db_.name() + "\nUSER NAME=" + role + "\nPASSWORD=secret\n");
     own.AfterConnect = [](TDatabase*) {
         TQuery q("Own_Base");
         q.SQL().Add("SET ROLE no_such_role");

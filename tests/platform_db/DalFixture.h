@@ -4,18 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/EDatabaseError.h"
-#include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TUpdateSQL.h"
-#include "support/TestDatabase.h"
+#include "support/DataBaseFixture.h"
 
-class DalFixture : public ::testing::Test {
+class DalFixture : public talix::test::DataBaseFixture {
 protected:
-    DalFixture() : conn(db.connect()) {
-        database.SetDatabaseName("Data_Base");
-        database.AdoptHandle(conn.get());
-    }
-
     // Runs a statement on the shared connection.
     void Exec(const std::string& sql) {
         TQuery q("Data_Base");
@@ -29,8 +23,4 @@ protected:
         Exec("insert into receipt values (1, 10.5, 'Fazenda Boa Vista', '2024-03-05 08:30:00', null),"
              " (2, null, 'São João d''Oeste', null, null), (3, 200, 'Sítio \"3\"', '2024-03-06', 'x')");
     }
-
-    talix::test::TestDatabase db;
-    talix::test::PgConn conn;
-    TDatabase database;
 };

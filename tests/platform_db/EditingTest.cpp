@@ -81,13 +81,13 @@ TEST_F(EditingTest, CachedChangesReachTheServerOnlyWhenApplied) {
     q.Post();
     q.SetRecNo(3);
     q.Delete();
-    EXPECT_EQ(db.scalar("select count(*) from receipt"), "3");
+    EXPECT_EQ(db_.scalar("select count(*) from receipt"), "3");
     q.ApplyUpdates();
     q.CommitUpdates();
     EXPECT_FALSE(q.UpdatesPending());
-    EXPECT_EQ(db.scalar("select name from receipt where id = 1"), "Nova Esperança");
-    EXPECT_EQ(db.scalar("select km from receipt where id = 4"), "7.25");
-    EXPECT_EQ(db.scalar("select count(*) from receipt where id = 3"), "0");
+    EXPECT_EQ(db_.scalar("select name from receipt where id = 1"), "Nova Esperança");
+    EXPECT_EQ(db_.scalar("select km from receipt where id = 4"), "7.25");
+    EXPECT_EQ(db_.scalar("select count(*) from receipt where id = 3"), "0");
     // After the commit the written values are the values as read.
     q.First();
     EXPECT_EQ(q.FieldByName("name")->OldValue().AsString(), "Nova Esperança");
@@ -98,23 +98,23 @@ TEST_F(EditingTest, AFailedApplyLeavesTheCacheForARollbackAndASecondApply) {
     q.FieldByName("km")->SetAsFloat(99);
     q.Post();
     // The row is re-keyed behind the editor's back: the modify statement finds nothing.
-    db.exec("update receipt set id = 10 where id = 1");
-    database.StartTransaction();
+    db_.exec("update receipt set id = 10 where id = 1");
+    database_.StartTransaction();
     try {
         q.ApplyUpdates();
         FAIL() << "an update of no row was reported as saved";
     } catch (const EDatabaseError& e) {
         EXPECT_NE(e.Message().find("the update failed"), std::string::npos);
-        database.Rollback();
+        database_.Rollback();
     }
     EXPECT_TRUE(q.UpdatesPending());
     EXPECT_EQ(q.FieldByName("km")->AsFloat(), 99);
-    db.exec("update receipt set id = 1 where id = 10");
-    database.StartTransaction();
+    db_.exec("update receipt set id = 1 where id = 10");
+    database_.StartTransaction();
     q.ApplyUpdates();
-    database.Commit();
+    database_.Commit();
     q.CommitUpdates();
-    EXPECT_EQ(db.scalar("select km from receipt where id = 1"), "99");
+    EXPECT_EQ(db_.scalar("select km from receipt where id = 1"), "99");
 }
 
 TEST_F(EditingTest, AnUpdateMatchingSeveralRowsFailsToo) {
@@ -151,7 +151,7 @@ TEST_F(EditingTest, ALargeObjectTellsWhetherItWasWritten) {
     q.ApplyUpdates();
     q.CommitUpdates();
     EXPECT_FALSE(q.FieldByName("note")->Modified());
-    EXPECT_EQ(db.scalar("select convert_from(note, 'UTF8') from receipt where id = 1"), "observação");
+    EXPECT_EQ(db_.scalar("select convert_from(note, 'UTF8') from receipt where id = 1"), "observação");
 }
 
 TEST_F(EditingTest, AQueryWithoutCacheOrUpdateObjectIsReadOnly) {
@@ -168,7 +168,7 @@ TEST_F(EditingTest, WithoutCacheAPostIsWrittenAtOnce) {
     q.Edit();
     q.FieldByName("km")->SetAsFloat(3);
     q.Post();
-    EXPECT_EQ(db.scalar("select km from receipt where id = 1"), "3");
+    EXPECT_EQ(db_.scalar("select km from receipt where id = 1"), "3");
     EXPECT_FALSE(q.UpdatesPending());
 }
 

@@ -41,10 +41,10 @@ TEST_F(PreparedStatements, ASecondRunUsesTheKeptStatementEvenAfterTheServerLostI
     };
     for (const auto& k : cases) {
         EXPECT_DOUBLE_EQ(Km(1), 10.5) << k.what;
-        k.between(conn.get());
+        k.between(conn_.get());
         EXPECT_DOUBLE_EQ(Km(3), 200) << k.what;
     }
-    EXPECT_EQ(Scalar(conn.get(), "select count(*) from pg_prepared_statements"), "1")
+    EXPECT_EQ(Scalar(conn_.get(), "select count(*) from pg_prepared_statements"), "1")
         << "one query, one prepared statement";
 }
 
@@ -62,11 +62,11 @@ TEST_F(PreparedStatements, ASelectStarReadsTheNewColumnsAfterItsTableChanged) {
 
 TEST_F(PreparedStatements, NothingIsPreparedInsideATransactionAndErrorsStayTheServers) {
     CreateReceipts();
-    const std::string before = Scalar(conn.get(), "select count(*) from pg_prepared_statements");
-    database.StartTransaction();
+    const std::string before = Scalar(conn_.get(), "select count(*) from pg_prepared_statements");
+    database_.StartTransaction();
     EXPECT_DOUBLE_EQ(Km(1), 10.5);
-    database.Rollback();
-    EXPECT_EQ(Scalar(conn.get(), "select count(*) from pg_prepared_statements"), before);
+    database_.Rollback();
+    EXPECT_EQ(Scalar(conn_.get(), "select count(*) from pg_prepared_statements"), before);
 
     TQuery q("Data_Base");
     q.SQL().SetText("select no_such_column from receipt");

@@ -198,7 +198,7 @@ TEST_F(QueryTest, ExecuteRunsCommandsAndCountsRows) {
     q.ParamByName("id").SetAsFloat(2);
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 2);
-    EXPECT_EQ(db.scalar("select km from receipt where id = 1"), "11.5");
+    EXPECT_EQ(db_.scalar("select km from receipt where id = 1"), "11.5");
 }
 
 TEST_F(QueryTest, AServerErrorCarriesTheTextTheStateAndTheStatement) {

@@ -16,8 +16,8 @@
 #include "platform/ui/TApplication.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TForm.h"
-#include "platform_ui/DataBaseFixture.h"
 #include "platform_ui/ScriptedUi.h"
+#include "support/DataBaseFixture.h"
 
 using namespace talix::test;
 

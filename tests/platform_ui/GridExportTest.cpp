@@ -17,9 +17,9 @@
 #include "platform/ui/GridExport.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TForm.h"
-#include "platform_ui/DataBaseFixture.h"
 #include "platform_ui/ScriptedUi.h"
 #include "support/CsvReader.h"
+#include "support/DataBaseFixture.h"
 
 using namespace talix::test;
 
