@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QLineEdit>
@@ -40,6 +41,7 @@ protected:
     // Logs in as a demo user, writes the session rows and hands the connection to the library.
     host::HostSession& Login(const std::string& user, const std::string& password, int language = 1,
                              int company = 1) {
+        loggedIn_ = {user, company};
         host_ = std::make_unique<host::HostSession>(db.conninfo(user, password));
         host_->SelectCompany(company);
         host_->WriteSessionRows(language, company);
@@ -54,16 +56,16 @@ protected:
         ShowActive(list.get());
         return list.get();
     }
-    // Opens the list as the user with the closed orders of the last month too, selects the
-    // order and shows its receipts.
+    // Opens the list as the user of the company (a desk logged in so already stays) with the
+    // closed orders of the last month too, selects the order and shows its receipts.
     TF_FechamentoFreteDetalhe* OpenOrder(int order, const std::string& user = "ANA",
-                                         const std::string& password = "ana") {
-        Login(user, password);
+                                         const std::string& password = "ana", int company = 1) {
+        if (!host_ || loggedIn_ != std::pair{user, company}) Login(user, password, 1, company);
         OpenList();
         list->CheckBox3->SetChecked(true);
         list->AdrockDateTimeEdit1->SetDate(Date() - 30);
         list->B_Localiza->Click();
-        EXPECT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order))));
+        EXPECT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)))) << "order " << order;
         details = F_FechamentoFreteDetalhe;
         details->show();
         return details;
@@ -137,6 +139,7 @@ protected:
     TestDatabase db{TestDatabase::Template::Demo};
     ScriptedUi ui;
     std::unique_ptr<host::HostSession> host_;
+    std::pair<std::string, int> loggedIn_;  // the user and company of the last login
     std::unique_ptr<TF_FechamentoFrete> list;
     TF_FechamentoFreteDetalhe* details = nullptr;
 };

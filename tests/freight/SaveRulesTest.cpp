@@ -34,10 +34,7 @@ protected:
         const int order = std::stoi(db.scalar("select id_ordem_compra_gado from talix_pec.recebimento_gado "
                                               "where id_recebimento_gado = " + std::to_string(receipt)));
         OpenOrder(order, user, LowerCase(user));
-        TQuery* q = details->Q_Recebimento;
-        for (q->First(); !q->Eof(); q->Next())
-            if (q->FieldByName("id_recebimento_gado")->AsFloat() == receipt) return;
-        FAIL() << "receipt " << receipt << " not loaded";
+        Goto(receipt);
     }
     // Opens the current receipt in the editor and hands it to Drive, which must close it.
     void Edit(const std::function<void(TF_Editor&)>& Drive) {

@@ -42,7 +42,7 @@ class DemoPricingCases : public EditorSession, public ::testing::WithParamInterf
 
 TEST_P(DemoPricingCases, OpenAsTheDemoStoryTells) {
     const DemoCase& c = GetParam();
-    OpenReceipts(c.order);
+    OpenOrder(c.order);
     for (size_t i = 0; i < c.messages.size(); ++i) ui.Answer(mrOk);
     Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem&) {
         EXPECT_EQ(ShownSince(0), c.messages);

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(EditedTotals, AHeadCountChangedAndChangedBackIsPricedForTheCountItEndsWith) {
     db.exec("update talix_fro.tipo_frota set capacidade_un = 30 where codigo_tipo = 1");
-    OpenReceipts(1011);
+    OpenOrder(1011);
     Edit(7025, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit9, QStringLiteral("18"));
         EXPECT_NEAR(Num("valor_frete"), 1833.80, 1e-9) << "330 x 4,20 + 42 x 5,90 + 200 for 18 of 18 head";
@@ -49,7 +49,7 @@ TEST_F(EditedTotals, AHeadCountChangedAndChangedBackIsPricedForTheCountItEndsWit
 }
 
 TEST_F(EditedTotals, AnAsphaltKmAcrossABandLimitSavedWithTheMouseMovesEveryPartToTheNewBand) {
-    OpenReceipts(1001, "CARLOS", "carlos");
+    OpenOrder(1001, "CARLOS", "carlos");
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         FocusOn(ed.EdtKM_NEGOCIADO);
         ed.EdtKM_NEGOCIADO->selectAll();
@@ -72,7 +72,7 @@ TEST_F(EditedTotals, TabbingThroughTheKmOfACombinedReceiptKeepsTheAgreedValue) {
     };
     for (const Combined c : {Combined{1011, 7026, 1100}, Combined{1003, 7006, 3500}}) {
         SCOPED_TRACE(c.receipt);
-        OpenReceipts(c.order, "CARLOS", "carlos");
+        OpenOrder(c.order, "CARLOS", "carlos");
         Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
             FocusOn(ed.EdtKM_NEGOCIADO);
             Press(Qt::Key_Tab);
@@ -86,7 +86,7 @@ TEST_F(EditedTotals, TabbingThroughTheKmOfACombinedReceiptKeepsTheAgreedValue) {
         host_.reset();
     }
     // and it is what a save stores
-    OpenReceipts(1011);
+    OpenOrder(1011);
     Edit(7026, [&](TF_FechamentoFreteDetalheItem& ed) {
         FocusOn(ed.EdtKM_NEGOCIADO);
         Press(Qt::Key_Tab);
@@ -98,7 +98,7 @@ TEST_F(EditedTotals, TabbingThroughTheKmOfACombinedReceiptKeepsTheAgreedValue) {
 }
 
 TEST_F(EditedTotals, LinkingAndUnlinkingGivesBackTheAdditionalValueAndTheDiscount) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit7, QStringLiteral("50"));
         TypeInto(ed.DBEdit10, QStringLiteral("25,50"));
@@ -119,7 +119,7 @@ TEST_F(EditedTotals, LinkingAndUnlinkingGivesBackTheAdditionalValueAndTheDiscoun
 }
 
 TEST_F(EditedTotals, KmSetBackByARefusedJustificationArePricedAgain) {
-    OpenReceipts(1001, "CARLOS", "carlos");
+    OpenOrder(1001, "CARLOS", "carlos");
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("130"));
         EXPECT_NEAR(Num("valor_frete"), 130 * 4.50 + 93 + 180, 1e-9);
@@ -138,7 +138,7 @@ TEST_F(EditedTotals, KmSetBackByARefusedJustificationArePricedAgain) {
 }
 
 TEST_F(EditedTotals, ACarrierWithoutAPriceForTheFarmLeavesNoOldTotalAndTheKmComeBackWithTheFormerOne) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         ui.Answer(mrOk);
         TypeInto(ed.DBEdit1, QStringLiteral("6"));
@@ -159,7 +159,7 @@ TEST_F(EditedTotals, ACarrierWithoutAPriceForTheFarmLeavesNoOldTotalAndTheKmCome
 }
 
 TEST_F(EditedTotals, ATollTypedOnASectorTableWithoutTollStaysWhileTheCarrierStays) {
-    OpenReceipts(1009, "ANA", "ana", 2);
+    OpenOrder(1009, "ANA", "ana", 2);
     Edit(7012, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_TRUE(ed.edtValorPedagioSetor->isVisible());
         TypeInto(ed.edtValorPedagioSetor, QStringLiteral("50"));
@@ -177,7 +177,7 @@ TEST_F(EditedTotals, ATollTypedOnASectorTableWithoutTollStaysWhileTheCarrierStay
 }
 
 TEST_F(EditedTotals, NumbersAreTypedTheBrazilianWay) {
-    OpenReceipts(1011);
+    OpenOrder(1011);
     Edit(7026, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit3, QStringLiteral("3.650"));
         EXPECT_EQ(Num("valor_frete"), 3650);
@@ -196,7 +196,7 @@ TEST_F(EditedTotals, NumbersAreTypedTheBrazilianWay) {
     CloseList();
     host_.reset();
     // "1.200" km is twelve hundred, priced in the band of 1.215 km
-    OpenReceipts(1001, "CARLOS", "carlos");
+    OpenOrder(1001, "CARLOS", "carlos");
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("1.200"));
         EXPECT_EQ(Num("km_negociado"), 1200);
@@ -223,7 +223,7 @@ const Leave kLeaves[] = {Leave::Escape, Leave::CloseBox, Leave::Sair};
 }  // namespace
 
 TEST_F(EditedTotals, AReceiptOfAnInactiveCarrierCanBeLeft) {
-    OpenReceipts(1010);
+    OpenOrder(1010);
     for (Leave how : kLeaves) {
         SCOPED_TRACE(int(how));
         ui.Answer(mrOk);
@@ -241,7 +241,7 @@ TEST_F(EditedTotals, AReceiptOfAnInactiveCarrierCanBeLeft) {
 
 TEST_F(EditedTotals, AFleetTypeWithoutAPriceIsToldOnceAndTheWindowCanBeLeft) {
     db.exec("update talix_pec.recebimento_gado set ctrc = '000135', serie = '1' where id_recebimento_gado = 7022");
-    OpenReceipts(1011);
+    OpenOrder(1011);
     for (Leave how : kLeaves) {
         SCOPED_TRACE(int(how));
         ui.Answer(mrOk);
@@ -266,7 +266,7 @@ TEST_F(EditedTotals, AFleetTypeWithoutAPriceIsToldOnceAndTheWindowCanBeLeft) {
 }
 
 TEST_F(EditedTotals, AnEmptyDocumentNumberIsToldOnceAndNoDiscardsIt) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     for (Leave how : kLeaves) {
         SCOPED_TRACE(int(how));
         Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
@@ -285,7 +285,7 @@ TEST_F(EditedTotals, AnEmptyDocumentNumberIsToldOnceAndNoDiscardsIt) {
 }
 
 TEST_F(EditedTotals, LeavingWithARefusedValueTypedTellsItOnceAndSavesNothing) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         FocusOn(ed.DBEdit4);
         ed.DBEdit4->selectAll();
@@ -306,7 +306,7 @@ TEST_F(EditedTotals, LeavingWithARefusedValueTypedTellsItOnceAndSavesNothing) {
 }
 
 TEST_F(EditedTotals, SavingFromTheClosingQuestionRunsTheRules) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit13, QStringLiteral("Conferido"));
         db.exec("update talix_ven.entidade set ativa = 0 where id_entidade = 301");  // the carrier, meanwhile
@@ -327,7 +327,7 @@ TEST_F(EditedTotals, SavingFromTheClosingQuestionRunsTheRules) {
 // ---- small ones -------------------------------------------------------------------------
 
 TEST_F(EditedTotals, CtrlSDoesNothingWhereTheSaveButtonIsDisabled) {
-    OpenReceipts(1004);
+    OpenOrder(1004);
     Edit(7008, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_FALSE(ed.B_Grava->isEnabled());
         Press(Qt::Key_S, Qt::ControlModifier);
@@ -337,7 +337,7 @@ TEST_F(EditedTotals, CtrlSDoesNothingWhereTheSaveButtonIsDisabled) {
 }
 
 TEST_F(EditedTotals, AnEmptyAmountReadsZero) {
-    OpenReceipts(1011);
+    OpenOrder(1011);
     ui.Answer(mrOk);
     Edit(7022, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_TRUE(Null("valor_frete_asfalto"));

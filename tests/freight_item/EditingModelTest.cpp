@@ -164,11 +164,11 @@ struct Clerk {
 
 TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
     size_t answered = 0;  // boxes answered so far, shown or waiting
-    OpenReceipts(kOrders[0]);
+    OpenOrder(kOrders[0]);
     for (int order : kOrders) {
         if (order != kOrders[0]) {
             CloseList();
-            OpenReceipts(order);
+            OpenOrder(order);
         }
         std::vector<Receipt> receipts;
         for (const Receipt& r : kReceipts)

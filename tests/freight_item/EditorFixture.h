@@ -26,18 +26,6 @@ class EditorSession : public FreightSession {
 protected:
     using Drive = std::function<void(TF_FechamentoFreteDetalheItem& Ed)>;
 
-    // Shows the order's receipts as the user of the company.
-    void OpenReceipts(int order, const std::string& user = "ANA", const std::string& password = "ana",
-                      int company = 1) {
-        if (!host_) Login(user, password, 1, company);
-        OpenList();
-        list->CheckBox3->SetChecked(true);
-        list->AdrockDateTimeEdit1->SetDate(Date() - 30);
-        list->B_Localiza->Click();
-        ASSERT_TRUE(list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)))) << "order " << order;
-        details = F_FechamentoFreteDetalhe;
-        details->show();
-    }
     // Opens the receipt in the editor with the receipts window's button; drive runs while the
     // editor is shown, and an editor still open afterwards is closed without saving.
     void Edit(int receipt, const Drive& drive) {

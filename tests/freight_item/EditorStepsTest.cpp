@@ -42,7 +42,7 @@ TEST_F(EditorSteps, TheAsphaltKmChangesOnlyAsThePermissionAllows) {
             db.exec("update talix_rh.funcionario set permite_alterar_km_negociado = " + std::to_string(c.permission) +
                     " where username = '" + c.user + "'");
         }
-        OpenReceipts(1001, c.user, c.password);
+        OpenOrder(1001, c.user, c.password);
         Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
             const size_t before = ui.Shown().size();
             if (c.refused) ui.Answer(mrOk);
@@ -62,7 +62,7 @@ TEST_F(EditorSteps, TheAsphaltKmChangesOnlyAsThePermissionAllows) {
 }
 
 TEST_F(EditorSteps, TheDirtKmIsCheckedLikeTheAsphaltKm) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         ui.Answer(mrOk);
         TypeInto(ed.EdtKM_NEGOCIADO_TERRA, QStringLiteral("40"));
@@ -73,7 +73,7 @@ TEST_F(EditorSteps, TheDirtKmIsCheckedLikeTheAsphaltKm) {
 }
 
 TEST_F(EditorSteps, TheNegotiatedHeadCountMayReachTheFleetsCapacityButNotPassIt) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_EQ(Num("capacidade_frota"), 18);
         TypeInto(ed.DBEdit9, QStringLiteral("17"));
@@ -116,7 +116,7 @@ const CarrierCase kCarriers[] = {
 };
 
 TEST_F(EditorSteps, LeavingTheCarrierFieldChecksTheCarrierAndItsTables) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     for (const CarrierCase& c : kCarriers) {
         SCOPED_TRACE(c.what);
         Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
@@ -143,7 +143,7 @@ TEST_F(EditorSteps, LeavingTheCarrierFieldChecksTheCarrierAndItsTables) {
 }
 
 TEST_F(EditorSteps, ClearingTheCarrierZeroesTheKmAndHeadAndLeavesAdditionalMinusDiscount) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         Record()->FieldByName("valor_adicional_frete")->SetAsFloat(50);
         Record()->FieldByName("valor_desconto_frete")->SetAsFloat(20);
@@ -159,7 +159,7 @@ TEST_F(EditorSteps, ClearingTheCarrierZeroesTheKmAndHeadAndLeavesAdditionalMinus
 }
 
 TEST_F(EditorSteps, ASectorCarrierChosenWithF3ShowsTheSectorPanel) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         FocusOn(ed.DBEdit1);
         QStringList titles;
@@ -187,7 +187,7 @@ TEST_F(EditorSteps, ASectorCarrierChosenWithF3ShowsTheSectorPanel) {
 }
 
 TEST_F(EditorSteps, CancellingTheCarrierSearchLeavesTheField) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         FocusOn(ed.DBEdit1);
         ui.OnModal([&](QDialog&) { Press(Qt::Key_Escape); });
@@ -198,7 +198,7 @@ TEST_F(EditorSteps, CancellingTheCarrierSearchLeavesTheField) {
 }
 
 TEST_F(EditorSteps, TheFleetTypeMustBeVisibleToPurchasing) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         ui.Answer(mrOk);
         TypeInto(ed.DBEdit6, QStringLiteral("4"));
@@ -215,7 +215,7 @@ TEST_F(EditorSteps, TheFleetTypeMustBeVisibleToPurchasing) {
 }
 
 TEST_F(EditorSteps, ACarrierIssuingItsDocumentNeedsItsNumberWhenTheNumberOrSeriesIsLeft) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_EQ(ed.nGera_CTRC, 1);
         const char* const mensagem = "Obrigatório informar o número do CTe.";
@@ -238,7 +238,7 @@ TEST_F(EditorSteps, ACarrierIssuingItsDocumentNeedsItsNumberWhenTheNumberOrSerie
 }
 
 TEST_F(EditorSteps, AnOutsideCarrierWithoutItsOwnDocumentAcceptsAnEmptyNumber) {
-    OpenReceipts(1011);
+    OpenOrder(1011);
     Edit(7015, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_EQ(ed.nGera_CTRC, 0);
         TypeInto(ed.DBEdit4, QString());
@@ -250,7 +250,7 @@ TEST_F(EditorSteps, AnOutsideCarrierWithoutItsOwnDocumentAcceptsAnEmptyNumber) {
 }
 
 TEST_F(EditorSteps, LinkingAReceiptToItsPrincipalAndUnlinkingIt) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7002, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_FALSE(ed.check_recebimento->isChecked());
         EXPECT_FALSE(ed.DBLookupComboBox1->isEnabled());
@@ -280,7 +280,7 @@ TEST_F(EditorSteps, LinkingAReceiptToItsPrincipalAndUnlinkingIt) {
 }
 
 TEST_F(EditorSteps, ALinkedReceiptOpensWithItsLinkAndTheCarrierClosed) {
-    OpenReceipts(1003);
+    OpenOrder(1003);
     Edit(7007, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_TRUE(ed.check_recebimento->isChecked());
         EXPECT_TRUE(ed.DBLookupComboBox1->isEnabled());
@@ -296,7 +296,7 @@ TEST_F(EditorSteps, ALinkedReceiptOpensWithItsLinkAndTheCarrierClosed) {
 }
 
 TEST_F(EditorSteps, ATollTypedForASectorTableWithoutTollIsKeptWhenTheReceiptIsOpenedAgain) {
-    OpenReceipts(1009, "ANA", "ana", 2);
+    OpenOrder(1009, "ANA", "ana", 2);
     Edit(7012, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_TRUE(ed.PnlSetor->isVisible());
         EXPECT_EQ(Num("valor_pedagio"), 30) << "the toll the clerk typed";
@@ -310,7 +310,7 @@ TEST_F(EditorSteps, ATollTypedForASectorTableWithoutTollIsKeptWhenTheReceiptIsOp
 }
 
 TEST_F(EditorSteps, ASectorTableWithATollShowsItAndReplacesATypedOne) {
-    OpenReceipts(1002);
+    OpenOrder(1002);
     Edit(7005, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_EQ(Num("valor_frete_setor"), 1500);
         EXPECT_EQ(Num("valor_pedagio"), 35);
@@ -326,7 +326,7 @@ TEST_F(EditorSteps, ASectorTableWithATollShowsItAndReplacesATypedOne) {
 
 // A per-km receipt typed field by field; after each field the parts and the total it sets.
 TEST_F(EditorSteps, APerKmReceiptTypedFromCarrierToDiscount) {
-    OpenReceipts(1001, "CARLOS", "carlos");
+    OpenOrder(1001, "CARLOS", "carlos");
     Edit(7002, [&](TF_FechamentoFreteDetalheItem& ed) {
         ASSERT_EQ(Num("km_negociado"), 135) << "the weighing's km, all on asphalt";
         EXPECT_FALSE(ed.AdrockDBDateTimeEdit2->isEnabled()) << "no due date before a carrier";
@@ -362,7 +362,7 @@ TEST_F(EditorSteps, APerKmReceiptTypedFromCarrierToDiscount) {
 // Where bands meet at 100 km: the band of the total distance prices both parts and the exit
 // value, so leaving the asphalt km moves them all to the new band.
 TEST_F(EditorSteps, CrossingABandLimitMovesEveryPartToTheNewBand) {
-    OpenReceipts(1001, "CARLOS", "carlos");
+    OpenOrder(1001, "CARLOS", "carlos");
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("85"));
         EXPECT_DOUBLE_EQ(Num("valor_frete_asfalto"), 800) << "band I: a fixed value";
@@ -373,7 +373,7 @@ TEST_F(EditorSteps, CrossingABandLimitMovesEveryPartToTheNewBand) {
 }
 
 TEST_F(EditorSteps, ACombinedReceiptKeepsItsAgreedValue) {
-    OpenReceipts(1003, "CARLOS", "carlos");
+    OpenOrder(1003, "CARLOS", "carlos");
     Edit(7006, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_DOUBLE_EQ(Num("valor_frete"), 3500) << "opening keeps the value agreed with the carrier";
         TypeInto(ed.DBEdit3, QStringLiteral("3600"));

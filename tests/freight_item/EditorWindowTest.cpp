@@ -43,7 +43,7 @@ const OpeningCase kOpenings[] = {
 TEST_F(EditorWindow, OpensOnEachKindOfReceiptWithThePanelOfItsMode) {
     for (const OpeningCase& c : kOpenings) {
         SCOPED_TRACE(c.what);
-        OpenReceipts(c.order);
+        OpenOrder(c.order);
         Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
             EXPECT_EQ(ed.Caption().toStdString(), "Fechamento de Fretes de Compra de Matéria-Prima Detalhes Itens");
             EXPECT_EQ(ed.Detalhe(), details);
@@ -74,7 +74,7 @@ TEST_F(EditorWindow, OpensOnEachKindOfReceiptWithThePanelOfItsMode) {
 }
 
 TEST_F(EditorWindow, TheGridsDoubleClickAndModificaOpenTheCurrentReceiptToo) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Goto(7003);
     int opened = 0;
     const auto drive = [&](QDialog&) {
@@ -105,7 +105,7 @@ const DefaultCase kDefaults[] = {
 };
 
 TEST_F(EditorWindow, OpeningWritesTheDefaultKmAndHeadCount) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     for (const DefaultCase& c : kDefaults) {
         SCOPED_TRACE(c.what);
         Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
@@ -120,7 +120,7 @@ TEST_F(EditorWindow, OpeningWritesTheDefaultKmAndHeadCount) {
 }
 
 TEST_F(EditorWindow, AClosedOrdersReceiptShowsItsOwnValuesWithEveryFieldDisabled) {
-    OpenReceipts(1004);
+    OpenOrder(1004);
     Edit(7008, [&](TF_FechamentoFreteDetalheItem& ed) {
         for (QWidget* w : std::initializer_list<QWidget*>{
                  ed.B_Grava, ed.DBEdit1, ed.b_transportadora, ed.DBEdit6, ed.b_frota, ed.DBEdit4, ed.DBEdit8,
@@ -141,7 +141,7 @@ TEST_F(EditorWindow, AClosedOrdersReceiptShowsItsOwnValuesWithEveryFieldDisabled
 }
 
 TEST_F(EditorWindow, AReadOnlyUserCannotSaveNorSearch) {
-    OpenReceipts(1001, "LUCIA", "lucia");
+    OpenOrder(1001, "LUCIA", "lucia");
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_FALSE(ed.B_Grava->isEnabled());
         EXPECT_FALSE(ed.b_transportadora->isEnabled());
@@ -151,7 +151,7 @@ TEST_F(EditorWindow, AReadOnlyUserCannotSaveNorSearch) {
 }
 
 TEST_F(EditorWindow, SavingStoresTheReceiptClosesAndReloadsTheReceipts) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit13, QStringLiteral("Frete conferido"));
         ed.B_Grava->click();
@@ -169,7 +169,7 @@ TEST_F(EditorWindow, AFailedSaveKeepsTheEditorOpenWithTheReceiptInEditing) {
             "$$ begin raise exception 'Recebimento bloqueado'; end $$;"
             "create trigger recusa before update on talix_pec.recebimento_gado "
             "for each row execute function talix_pec.recusa()");
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit13, QStringLiteral("Frete conferido"));
         const QString erro = ErrorShownBy([&] { ed.B_Grava->click(); });
@@ -187,7 +187,7 @@ TEST_F(EditorWindow, OpeningAndLeavingWithoutTypingAsksNothing) {
     };
     for (const Case& c : {Case{1001, 7001}, Case{1003, 7006}, Case{1002, 7005}, Case{1004, 7008}}) {
         SCOPED_TRACE(c.receipt);
-        OpenReceipts(c.order);
+        OpenOrder(c.order);
         const size_t before = ui.Shown().size();
         Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
             Press(Qt::Key_Escape);
@@ -200,7 +200,7 @@ TEST_F(EditorWindow, OpeningAndLeavingWithoutTypingAsksNothing) {
 
 // A linked receipt's freight is carried by its principal: it opens showing the 0 it stores.
 TEST_F(EditorWindow, ALinkedReceiptShowsWhatItStoresAndAsksNothingOnLeaving) {
-    OpenReceipts(1003);
+    OpenOrder(1003);
     const size_t before = ui.Shown().size();
     Edit(7007, [&](TF_FechamentoFreteDetalheItem& ed) {
         EXPECT_TRUE(ed.check_recebimento->isChecked());
@@ -217,7 +217,7 @@ TEST_F(EditorWindow, ALinkedReceiptShowsWhatItStoresAndAsksNothingOnLeaving) {
 // Choosing a principal fills the receipt area with longer texts: no field moves, and the dates,
 // plate and weight are read whole.
 TEST_F(EditorWindow, TheReceiptAreaKeepsItsFieldsInPlaceWhateverItHolds) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7002, [&](TF_FechamentoFreteDetalheItem& ed) {
         const auto lugares = [&] {
             QApplication::processEvents();  // the layout settles on what it now holds
@@ -249,7 +249,7 @@ TEST_F(EditorWindow, TheReceiptAreaKeepsItsFieldsInPlaceWhateverItHolds) {
 }
 
 TEST_F(EditorWindow, TheServerRefusesAReceiptAsItsOwnPrincipal) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         Record()->FieldByName("id_recebimento_gado_principal")->SetAsFloat(7001);
         const QString erro = ErrorShownBy([&] { ed.B_Grava->click(); });
@@ -260,7 +260,7 @@ TEST_F(EditorWindow, TheServerRefusesAReceiptAsItsOwnPrincipal) {
 }
 
 TEST_F(EditorWindow, TheWindowIsKeptOnItsScreenWithThirtyPixelsFreeBelow) {
-    OpenReceipts(1001);
+    OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         const QRect tela = ed.screen()->geometry();
         ed.move(-40, tela.height());
