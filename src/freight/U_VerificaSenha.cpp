@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QStyle>
 
-#include "session/U_TALIX.h"
-#include "lookup/KeyDownHook.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyDownHook.h"
+#include "session/U_TALIX.h"
 
 TF_VerificaSenha* F_VerificaSenha = nullptr;
 
@@ -89,12 +89,11 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* Owner) : TFilter5(Owner) {
     Query1->setObjectName(QStringLiteral("Query1"));
     Query1->SQL().Add("SELECT /*PRG #4760*/ 'X' dummy");
 
-    new lookup::TKeyDownHook(Usuario, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+    new TKeyDownHook(Usuario, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         UsuarioKeyDown(Sender, Key, Shift);
     });
-    new lookup::TKeyDownHook(Senha, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
-        SenhaKeyDown(Sender, Key, Shift);
-    });
+    new TKeyDownHook(
+        Senha, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) { SenhaKeyDown(Sender, Key, Shift); });
     new TExitHook(Usuario, [this](QObject* Sender) { UsuarioExit(Sender); });
 }
 

@@ -15,7 +15,6 @@
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
-#include "lookup/KeyDownHook.h"
 #include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
@@ -23,6 +22,7 @@
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/KeyDownHook.h"
 #include "platform/ui/QtText.h"
 
 TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem = nullptr;
@@ -474,10 +474,10 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     saida(edtValorPedagioSetor, &TF_FechamentoFreteDetalheItem::edtValorPedagioSetorExit);
     EdtKM_NEGOCIADO->OnEnter = [this](QObject* Sender) { EdtKM_NEGOCIADOEnter(Sender); };
     EdtKM_NEGOCIADO_TERRA->OnEnter = [this](QObject* Sender) { EdtKM_NEGOCIADO_TERRAEnter(Sender); };
-    new lookup::TKeyDownHook(DBEdit1, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+    new TKeyDownHook(DBEdit1, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         DBEdit1KeyDown(Sender, Key, Shift);
     });
-    new lookup::TKeyDownHook(DBEdit6, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+    new TKeyDownHook(DBEdit6, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         DBEdit6KeyDown(Sender, Key, Shift);
     });
     Connect(b_memoria, &QToolButton::clicked, this, &TF_FechamentoFreteDetalheItem::b_memoriaClick);

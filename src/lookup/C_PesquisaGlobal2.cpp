@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "lookup/KeyDownHook.h"
+#include "platform/ui/KeyDownHook.h"
 #include "platform/ui/QtText.h"
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
@@ -39,12 +39,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* Owner)
     ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
     Connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal2::Pesquisar1Click);
     Connect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal2::Localizar1Click);
-    new lookup::TKeyDownHook(Word_Search, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
-        Word_SearchKeyDown(s, k, m);
-    });
-    new lookup::TKeyDownHook(DBGrid1, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
-        DBGrid1KeyDown(s, k, m);
-    });
+    new TKeyDownHook(Word_Search, [this](QObject* s, int& k, Qt::KeyboardModifiers m) { Word_SearchKeyDown(s, k, m); });
+    new TKeyDownHook(DBGrid1, [this](QObject* s, int& k, Qt::KeyboardModifiers m) { DBGrid1KeyDown(s, k, m); });
 }
 
 Variant TF_PesquisaGlobal2::Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,

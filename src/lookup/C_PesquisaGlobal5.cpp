@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "lookup/KeyDownHook.h"
 #include "platform/sys/SysUtils.h"
+#include "platform/ui/KeyDownHook.h"
 #include "platform/ui/QtText.h"
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
@@ -53,9 +53,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* Owner)
     ConnectGuarded(DBGrid1, &TDBGrid::titleClick, this, [this](int Column) { DBGrid1TitleClick(Column); });
     Connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal5::Pesquisar1Click);
     Connect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal5::Localizar1Click);
-    new lookup::TKeyDownHook(Word_Search, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
-        Word_SearchKeyDown(s, k, m);
-    });
+    new TKeyDownHook(Word_Search, [this](QObject* s, int& k, Qt::KeyboardModifiers m) { Word_SearchKeyDown(s, k, m); });
     Query->AfterOpen = [this](TDataSet* d) { QueryAfterOpen(d); };
 }
 

@@ -9,9 +9,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "lookup/KeyDownHook.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/KeyDownHook.h"
 #include "platform/ui/QtText.h"
 
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
@@ -133,9 +133,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* Owner)
     Connect(b_InverterSelecao, &TSpeedButton::clicked, this, &TF_PesquisaGlobal5Report::b_InverterSelecaoClick);
     Connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal5Report::Pesquisar1Click);
     Connect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal5Report::Localizar1Click);
-    new lookup::TKeyDownHook(Word_Search, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
-        Word_SearchKeyDown(s, k, m);
-    });
+    new TKeyDownHook(Word_Search, [this](QObject* s, int& k, Qt::KeyboardModifiers m) { Word_SearchKeyDown(s, k, m); });
     Query->AfterOpen = [this](TDataSet*) { AjustaColunas(); };
 }
 

@@ -9,8 +9,6 @@
 
 #include "platform/ui/TApplication.h"
 
-namespace lookup {
-
 class TKeyDownHook : public QObject {
 public:
     using Handler = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
@@ -29,5 +27,3 @@ public:
 private:
     Handler onKeyDown_;
 };
-
-}  // namespace lookup
