@@ -14,12 +14,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "freight/ReceiptLimits.h"
 #include "freight/ReceiptRecord.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight/U_HistoricoFrete.h"
 #include "freight/U_VerificaSenha.h"
+#include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "session/U_TALIX.h"

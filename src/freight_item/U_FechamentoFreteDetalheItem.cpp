@@ -11,8 +11,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "freight/ReceiptLimits.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
+#include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "session/U_TALIX.h"

@@ -1,4 +1,4 @@
-#include "freight/ReceiptLimits.h"
+#include "freight_item/ReceiptLimits.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -23,7 +23,7 @@ double LimiteAdicionalDesconto() {
     const QVariant valor = settings.value(QStringLiteral("Frete/LimiteAdicionalDesconto"));
     // an unquoted "5.000,00" reads as a list of two texts
     const QString texto = valor.typeId() == QMetaType::QStringList ? valor.toStringList().join(QLatin1Char(','))
-                                                                     : valor.toString();
+                                                                   : valor.toString();
     const double limite = StrToFloatDef(texto.toStdString(), 0);
     return limite > 0 ? limite : kLimitePadrao;
 }
