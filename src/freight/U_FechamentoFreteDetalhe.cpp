@@ -22,7 +22,6 @@
 #include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
-#include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TField.h"
@@ -32,6 +31,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/TDBGrid.h"
+#include "session/U_TALIX.h"
 
 namespace {
 
@@ -388,7 +388,8 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoAfterOpen(TDataSet* DataSet) {
 }
 
 void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
-    std::unique_ptr<TF_FechamentoFreteDetalheItem> editor(TForm::Create<TF_FechamentoFreteDetalheItem>(this));
+    std::unique_ptr<TF_FechamentoFreteDetalheItem> editor(
+        TForm::Create<TF_FechamentoFreteDetalheItem>(this, RecebimentoAberto()));
     F_FechamentoFreteDetalheItem = editor.get();
     const auto libera = qScopeGuard([] { F_FechamentoFreteDetalheItem = nullptr; });
     recebimentoAlteradoPorOutro_ = false;
@@ -445,6 +446,10 @@ void TF_FechamentoFreteDetalhe::b_historicoClick(QObject*) {
 void TF_FechamentoFreteDetalhe::b_memoriaClick(QObject*) {
     if (Q_Recebimento->IsEmpty()) return;
     MostraMemoriaCalculo(this, *Q_Recebimento, OrdemCompra());
+}
+
+TRecebimentoAberto TF_FechamentoFreteDetalhe::RecebimentoAberto() {
+    return {DS_Recebimento, [this] { return OrdemCompra(); }, [this] { RecarregaRecebimentos(); }};
 }
 
 double TF_FechamentoFreteDetalhe::OrdemCompra() const {
@@ -615,7 +620,7 @@ void TF_FechamentoFreteDetalhe::B_SairClick(QObject* Sender) {
 void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
     // the editor of this window's receipt, whose state the rules read
     TF_FechamentoFreteDetalheItem* editor = F_FechamentoFreteDetalheItem;
-    if (editor && editor->Detalhe() != this) editor = nullptr;
+    if (editor && editor->parent() != this) editor = nullptr;
 
     if (!DataSet->FieldByName("ID_RECEBIMENTO_GADO_PRINCIPAL")->IsNull()) {
         DataSet->FieldByName("VALOR_FRETE")->SetAsFloat(0);  // the principal receipt carries the freight

@@ -15,6 +15,7 @@ class TDBGrid;
 class TDBText;
 class TF_FechamentoFrete;
 class TF_FechamentoFreteDetalheItem;
+struct TRecebimentoAberto;
 class TF_VerificaSenha;
 class TLabel;
 class TQuery;
@@ -76,6 +77,8 @@ public:
     double OrdemCompra() const;
     // Reads the receipts again and stands on the row the clerk stood on (receipt and GTA).
     void RecarregaRecebimentos();
+    // What the item editor opened from here works on: this window's record, order and reload.
+    TRecebimentoAberto RecebimentoAberto();
 
 private:
     // The list window that opened these receipts.

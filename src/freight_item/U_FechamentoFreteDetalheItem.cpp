@@ -11,11 +11,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
-#include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -24,6 +22,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/KeyDownHook.h"
 #include "platform/ui/QtText.h"
+#include "session/U_TALIX.h"
 
 TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem = nullptr;
 
@@ -172,7 +171,8 @@ QWidget* CelulaPedagio(QWidget* Parent, TDBText* Display, TDBEdit* Field) {
 
 }  // namespace
 
-TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : TF_DetailGrid5(Owner) {
+TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRecebimentoAberto Aberto)
+    : TF_DetailGrid5(Owner), aberto_(std::move(Aberto)) {
     setObjectName(QStringLiteral("F_FechamentoFreteDetalheItem"));
     SetCaption(QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima Detalhes Itens"));
     resize(635, 748);
@@ -191,7 +191,7 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
     LblSomenteConsulta->setVisible(false);
     ToolBar1->Add(LblSomenteConsulta);
 
-    TDataSource* registro = Detalhe() ? Detalhe()->DS_Recebimento : nullptr;
+    TDataSource* registro = aberto_.Registro;
 
     Q_BuscaRecebimento = new TQuery("Data_Base", this);
     Q_BuscaRecebimento->setObjectName(QStringLiteral("Q_BuscaRecebimento"));
@@ -490,13 +490,9 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner) : T
             &TF_FechamentoFreteDetalheItem::DBLookupComboBox1CloseUp);
 }
 
-TF_FechamentoFreteDetalhe* TF_FechamentoFreteDetalheItem::Detalhe() const {
-    return qobject_cast<TF_FechamentoFreteDetalhe*>(parent());
-}
-
 TField* TF_FechamentoFreteDetalheItem::Campo(const char* Nome) const { return MainTable->FieldByName(Nome); }
 
-double TF_FechamentoFreteDetalheItem::OrdemCompra() const { return Detalhe()->OrdemCompra(); }
+double TF_FechamentoFreteDetalheItem::OrdemCompra() const { return aberto_.OrdemCompra(); }
 
 // ---- window -------------------------------------------------------------------------------
 
@@ -511,7 +507,7 @@ void TF_FechamentoFreteDetalheItem::FormCreate(QObject* Sender) {
 
 void TF_FechamentoFreteDetalheItem::B_GravaClick(QObject* Sender) {
     TF_DetailGrid5::B_GravaClick(Sender);
-    Detalhe()->RecarregaRecebimentos();
+    aberto_.RecarregaRecebimentos();
 }
 
 void TF_FechamentoFreteDetalheItem::Grava() {

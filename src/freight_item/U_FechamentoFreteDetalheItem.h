@@ -1,9 +1,10 @@
 // The freight item editor: edits the freight of the current receipt of the receipts window
 // that opened it (carrier, fleet type, document, negotiated km and head, toll, additional
 // value, discount) and prices it from the carrier's tables. It holds no copy of the record:
-// every control is bound to the opener's DS_Recebimento and every step works on MainTable.
+// every control is bound to the record the opener hands it and every step works on MainTable.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -17,18 +18,26 @@ class TDBDateEdit;
 class TDBEdit;
 class TDBLookupComboBox;
 class TDBText;
-class TF_FechamentoFreteDetalhe;
 class TField;
 class TQuery;
 namespace preco_frete {
 struct PrecoSetor;
 }
 
+// What the receipts window hands the editor it opens, the window itself staying above it: the
+// record its controls are bound to, the purchase order it shows, and the reading of its receipts
+// again after a save.
+struct TRecebimentoAberto {
+    TDataSource* Registro = nullptr;
+    std::function<double()> OrdemCompra;
+    std::function<void()> RecarregaRecebimentos;
+};
+
 class TF_FechamentoFreteDetalheItem : public TF_DetailGrid5 {
     Q_OBJECT
 public:
     // Owner is the receipts window whose current receipt is edited.
-    explicit TF_FechamentoFreteDetalheItem(QWidget* Owner);
+    explicit TF_FechamentoFreteDetalheItem(QWidget* Owner, TRecebimentoAberto Aberto = {});
 
     // Receipt area.
     TPanel* Panel37;
@@ -124,9 +133,6 @@ public:
     double kmNegociado = 0;
     double KmNegociadoTerra = 0;
     bool inserindo = false;
-
-    // The receipts window that opened the editor: its order and its record.
-    TF_FechamentoFreteDetalhe* Detalhe() const;
 
     // Pricing.
     double Valor_Frete_Asfalto(double nId_Ordem_Compra_Gado, double nId_Recebimento_Gado, double nId_Pesagem_Gado,
@@ -234,6 +240,7 @@ private:
     // abort in it ends the caller.
     void MarcaVinculo(bool Marcado);
 
+    TRecebimentoAberto aberto_;  // the opener's record, order and reload
     bool calculoLido_ = false;  // the carrier step has loaded the carrier's freight calculation
     Entradas precificado_;      // the inputs the receipt's parts were last priced for
     // Km and head a sector carrier (or none) cleared, given back when a per-km carrier is chosen again.

@@ -103,7 +103,8 @@ protected:
     };
     Prices Oracle(int receipt, const Row& stored) {
         Goto(receipt);
-        std::unique_ptr<TF_FechamentoFreteDetalheItem> op(TForm::Create<TF_FechamentoFreteDetalheItem>(details));
+        std::unique_ptr<TF_FechamentoFreteDetalheItem> op(
+            TForm::Create<TF_FechamentoFreteDetalheItem>(details, details->RecebimentoAberto()));
         op->MainTable = Record();
         TQuery* r = Record();
         op->nCombinado = int(stored.combined);

@@ -46,7 +46,7 @@ TEST_F(EditorWindow, OpensOnEachKindOfReceiptWithThePanelOfItsMode) {
         OpenOrder(c.order);
         Edit(c.receipt, [&](TF_FechamentoFreteDetalheItem& ed) {
             EXPECT_EQ(ed.Caption().toStdString(), "Fechamento de Fretes de Compra de Matéria-Prima Detalhes Itens");
-            EXPECT_EQ(ed.Detalhe(), details);
+            EXPECT_EQ(ed.parent(), details);
             EXPECT_EQ(ed.MainTable, Record());
             EXPECT_EQ(Record()->State(), dsEdit) << "the receipt is in editing while the editor is open";
             EXPECT_EQ(Num("id_recebimento_gado"), c.receipt) << "the editor works on the receipt it was opened on";
