@@ -8,6 +8,7 @@ TALIX_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils locales qt6-translations-l10n
     dpkg-dev file
+    clang-format clang-tidy
 )
 
 talix_ensure_packages() {

@@ -98,7 +98,8 @@ TEST_F(ConnectionTest, LogsInFromItsParametersAndRunsTheAfterConnectStep) {
     db_.exec("grant all on schema public to " + role);
     TDatabase own;
     own.SetDatabaseName("Own_Base");
-    own.Params().SetText("DATABASE NAME=" + db_.name() + "\nUSER NAME=" + role + "\nPASSWORD=secret\nDEFAULT COMPANY=7\n");
+    own.Params().SetText("DATABASE NAME=" + db_.name() + "\nUSER NAME=" + role +
+                         "\nPASSWORD=secret\nDEFAULT COMPANY=7\n");
     std::string seenUser;
     own.AfterConnect = [&](TDatabase* sender) {
         TQuery q("Own_Base");

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QScopeGuard>
-#include <QTest>
-#include <QScreen>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTest>
 #include <QTextLayout>
 
 #include "platform/ui/Controls.h"

@@ -73,8 +73,8 @@ bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& I
 }
 
 QString ExportGridToFile(QTableView& Grid, const TColumnIsText& IsText, const QString& SuggestedName) {
-    const QString file = SaveFileName(QStringLiteral("Exportar para planilha"), SuggestedName,
-                                      QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"));
+    QString file = SaveFileName(QStringLiteral("Exportar para planilha"), SuggestedName,
+                                QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"));
     if (file.isEmpty()) return {};
     QSaveFile out(file);  // the earlier file stays until the export is complete
     if (!out.open(QIODevice::WriteOnly)) {
