@@ -254,7 +254,7 @@ std::string Json(const preco_frete::Memoria& M, const std::vector<Linha>& L) {
 std::vector<Linha> LinhasDoJson(const std::string& Json) {
     std::vector<Linha> linhas;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(Json));
-    for (const QJsonValue& v : doc.object().value(QStringLiteral("linhas")).toArray()) {
+    for (const auto& v : doc.object().value(QStringLiteral("linhas")).toArray()) {
         const QJsonObject o = v.toObject();
         linhas.push_back({o.value(QStringLiteral("item")).toString().toStdString(),
                           o.value(QStringLiteral("valor")).toString().toStdString(),

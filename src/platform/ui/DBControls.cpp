@@ -246,7 +246,7 @@ TDBDateEdit::TDBDateEdit(QWidget* Parent, const QString& Name) : TDBEdit(Parent,
 }
 
 QString TDBDateEdit::TypedText() const {
-    const QString t = text();
+    QString t = text();
     bool anyDigit = false;
     for (QChar c : t) anyDigit = anyDigit || c.isDigit();
     if (!anyDigit) return {};  // an empty mask clears the date
