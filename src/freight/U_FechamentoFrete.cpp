@@ -31,8 +31,9 @@ const char* const kSqlEmpresa[] = {
 };
 
 // Each order's receipt count and freight sum come from the summary the server keeps with the
-// receipts; the company is a range on the indexed key, so "every company" (0) and one company
-// share a plan.
+// receipts, one index probe per order (OFFSET 0 keeps the probe: joined, the planner would hash the
+// whole summary); the company is a range on the indexed key, so "every company" (0) and one
+// company share a plan.
 const char* const kSqlOrdemCompra[] = {
     "select * from (",
     "SELECT oc.id_ordem_compra_gado ordem_compra,",
@@ -44,7 +45,8 @@ const char* const kSqlOrdemCompra[] = {
     "recebimentos.entregas,",
     "CASE WHEN recebimentos.com_valor > 0 THEN recebimentos.valor_frete END valor_frete",
     "FROM talix_pec.ordem_compra_gado oc",
-    "JOIN talix_pec.resumo_recebimento_ordem recebimentos ON recebimentos.id_ordem_compra_gado = oc.id_ordem_compra_gado",
+    "CROSS JOIN LATERAL (SELECT s.entregas, s.com_valor, s.valor_frete FROM talix_pec.resumo_recebimento_ordem s",
+    "                    WHERE s.id_ordem_compra_gado = oc.id_ordem_compra_gado OFFSET 0) recebimentos",
     "JOIN talix_ven.entidade pecuarista ON oc.id_entidade_proprietario = pecuarista.id_entidade",
     "LEFT JOIN talix_ven.entidade assessor ON oc.id_entidade_acessor = assessor.id_entidade",
     "JOIN talix_pec.parametro_ordem_compra_gado p ON p.codigo_empresa = oc.codigo_empresa",
