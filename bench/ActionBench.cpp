@@ -143,7 +143,7 @@ std::string Scalar(PGconn* c, const std::string& sql) {
 }
 
 // The bench's clerk: a login role of its own with a password made for this run only, allowed to
-// change the negotiated km without a justification and to reopen freight.
+// change the negotiated km and to reopen freight.
 std::string PrepareClerk(PGconn* admin) {
     std::random_device random;
     const std::string password = "b" + std::to_string(random()) + std::to_string(random());
@@ -152,7 +152,8 @@ std::string PrepareClerk(PGconn* admin) {
     Scalar(admin, "alter role \"BENCH\" password '" + password + "'");
     Scalar(admin, "grant talix_user to \"BENCH\"");
     Scalar(admin, "insert into talix_rh.funcionario (id_funcionario, nome, username, permite_alterar_km_negociado, "
-                  "permite_desfazer_frete_gado) values (990001, 'Bench', 'BENCH', 2, 1) on conflict do nothing");
+                  "permite_desfazer_frete_gado) values (990001, 'Bench', 'BENCH', 1, 1) on conflict (id_funcionario) do update set "
+                  "permite_alterar_km_negociado = 1, permite_desfazer_frete_gado = 1");
     Scalar(admin, "insert into talix.usuario_empresa (username, codigo_empresa) select 'BENCH', e from "
                   "generate_series(1, 3) e on conflict do nothing");
     Scalar(admin, "insert into talix_pec.parametro_usuario_frete (username, permite_vlr_adicional_frete) values "
