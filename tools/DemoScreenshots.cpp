@@ -1,8 +1,8 @@
 // Renders the freight closing windows on a live database to PNG files, for the README and for
 // review: the list of today's orders, the list with closed orders in red, the receipts of an
-// order, the freight item editor on a receipt of each pricing mode, an order's freight history, the
-// lookups, and the carriers' statement on screen and as the first page of its PDF (rendered by
-// poppler's pdftoppm).
+// order, the freight item editor on a receipt of each pricing mode, an order's freight history, a
+// receipt's calculation breakdown, the lookups, and the carriers' statement on screen and as the
+// first page of its PDF (rendered by poppler's pdftoppm).
 // Usage: talix_demo_screenshots <output folder> [conninfo]
 // The connection comes from the conninfo or the PG* environment (the demo user's password
 // included); the session company is 1.
@@ -72,6 +72,25 @@ bool SaveHistory(TF_FechamentoFrete* list, int order, const QDir& out) {
         window.done(mrCancel);
     });
     F_FechamentoFreteDetalhe->b_historico->Click();
+    F_FechamentoFreteDetalhe->hide();
+    return ok && script.AllUsed();
+}
+
+// The calculation breakdown of a receipt, opened from the receipts window without the editor.
+bool SaveBreakdown(TF_FechamentoFrete* list, int order, int receipt, const QDir& out) {
+    list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)));
+    F_FechamentoFreteDetalhe->show();
+    bool ok = F_FechamentoFreteDetalhe->Q_Recebimento->Locate("id_recebimento_gado", Variant(double(receipt)));
+    TDialogScript script;
+    script.OnUnscripted = [&](const QString& what) {
+        std::fprintf(stderr, "breakdown: %s\n", qPrintable(what));
+        ok = false;
+    };
+    script.OnModal([&](QDialog& window) {
+        ok &= Save(&window, out, "F_MemoriaCalculoFrete");
+        window.done(mrCancel);
+    });
+    F_FechamentoFreteDetalhe->b_memoria->Click();
     F_FechamentoFreteDetalhe->hide();
     return ok && script.AllUsed();
 }
@@ -184,6 +203,7 @@ int main(int argc, char** argv) {
                 ok &= SaveEditor(list.get(), e.order, e.receipt, out, QString::fromLatin1(e.name));
             }
             ok &= SaveHistory(list.get(), 1012, out);
+            ok &= SaveBreakdown(list.get(), 1001, 7001, out);
             ok &= SaveLookups(list.get(), out);
             ok &= SaveStatement(list.get(), out);
         }
