@@ -98,8 +98,7 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
     // Pages: a carrier that goes on to the next page has its band repeated there.
     std::vector<std::vector<TLinhaExtrato>> paginas(1);
     double y = inicioDetalhe;
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        const TLinhaExtrato& l = linhas[i];
+    for (const TLinhaExtrato& l : linhas) {
         // A carrier band never ends a page alone.
         const double precisa = l.Tipo == TLinhaExtrato::Transportadora ? 2 * altura : altura;
         if (y + precisa > fimDetalhe && !paginas.back().empty()) {

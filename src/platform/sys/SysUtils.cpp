@@ -1,6 +1,6 @@
 #include "platform/sys/SysUtils.h"
 
-#include <locale.h>
+#include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, declared here
 
 #include <algorithm>
 #include <cctype>

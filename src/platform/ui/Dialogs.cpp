@@ -143,7 +143,7 @@ QString RealSaveDialog(const TShownSaveDialog& d) {
 }  // namespace
 
 QString RememberedFolder() {
-    const QString folder = UserSettings().value(kPastaKey).toString();
+    QString folder = UserSettings().value(kPastaKey).toString();
     if (!folder.isEmpty() && QDir(folder).exists()) return folder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir(documents).exists() ? documents : QDir::homePath();
