@@ -146,7 +146,7 @@ std::string Scalar(PGconn* c, const std::string& sql) {
 // change the negotiated km and to reopen freight.
 std::string PrepareClerk(PGconn* admin) {
     std::random_device random;
-    const std::string password = "b" + std::to_string(random()) + std::to_string(random());
+    std::string password = "b" + std::to_string(random()) + std::to_string(random());
     Scalar(admin, "do $$ begin if not exists (select 1 from pg_roles where rolname = 'BENCH') then "
                   "create role \"BENCH\" login; end if; end $$");
     Scalar(admin, "alter role \"BENCH\" password '" + password + "'");
@@ -550,11 +550,14 @@ private:
     // The report filter lookup in multi-select mode over many rows: its tick buttons walk every row.
     void TickAllRows() {
         TParametrosPesquisa& p = F_PesquisaGlobal5Report->parametrosPesquisa;
-        p.Sql = "select 0 as sel, r.id_recebimento_gado, r.placa_caminhao from talix_pec.recebimento_gado r "
-                "order by 2 limit 17000";
+        p.Sql =
+            "select 0 as sel, r.id_recebimento_gado, r.ctrc from talix_pec.recebimento_gado r "
+            "order by 2 limit 17000";
         p.utilizaMultiplasSelecao = true;
         p.ResultField = 1;
-        ui_.OnModal([this](QDialog&) {
+        bool aberta = false;
+        ui_.OnModal([this, &aberta](QDialog&) {
+            aberta = true;
             TF_PesquisaGlobal5Report* d = F_PesquisaGlobal5Report;
             const std::string rows = std::to_string(d->Query->RecordCount()) + " rows";
             Measure("10a report lookup, Selecionar Todos", reps_, [d] { d->b_SelecionarTodos->Click(); }).note = rows;
@@ -562,6 +565,8 @@ private:
             d->B_Cancela->Click();
         });
         F_PesquisaGlobal5Report->Open();
+        // the lookup swallows a statement that cannot run: say so instead of leaving its rows out
+        if (!aberta) problems_.push_back("the report lookup did not open: its statement failed");
     }
 
     // The host's view: dlopen, DBSync, modeless list shown, then LibExit and dlclose (untimed).
