@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "platform/sys/SysUtils.h"
@@ -12,7 +13,9 @@ namespace {
 
 bool Blank(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
 
-// A whole number with surrounding blanks and control characters, within 64 bits; refused otherwise.
+// A whole number with surrounding blanks and control characters, within 64 bits, its digits plain
+// or grouped by thousands with a dot in every place the Brazilian way writes one ("1.234.567");
+// refused otherwise.
 bool ReferenceInt(const std::string& text, long long& value) {
     size_t b = 0, e = text.size();
     while (b < e && Blank(text[b])) ++b;
@@ -20,10 +23,29 @@ bool ReferenceInt(const std::string& text, long long& value) {
     const bool negative = b < e && text[b] == '-';
     if (b < e && (text[b] == '-' || text[b] == '+')) ++b;
     if (b == e) return false;
-    __int128 v = 0;
+    std::string digits;
+    std::vector<size_t> dots;  // how many digits stand before each dot
     for (size_t i = b; i < e; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        v = v * 10 + (text[i] - '0');
+        if (text[i] == '.') {
+            dots.push_back(digits.size());
+        } else if (text[i] >= '0' && text[i] <= '9') {
+            digits += text[i];
+        } else {
+            return false;
+        }
+    }
+    if (digits.empty()) return false;
+    if (!dots.empty()) {
+        // a dot wherever whole thousands stand to its right, and nowhere else
+        if (dots.size() != (digits.size() - 1) / 3) return false;
+        for (size_t k = 0; k < dots.size(); ++k) {
+            const size_t right = digits.size() - dots[k];
+            if (dots[k] == 0 || right != 3 * (dots.size() - k)) return false;
+        }
+    }
+    __int128 v = 0;
+    for (char c : digits) {
+        v = v * 10 + (c - '0');
         if (v > (static_cast<__int128>(1) << 64)) return false;
     }
     if (negative) v = -v;
