@@ -104,8 +104,8 @@ PGresult* Run(PGconn* c, const Statement& s) {
         types.push_back(p.oid);
         values.push_back(p.isNull ? nullptr : p.text.c_str());
     }
-    return PQexecParams(c, s.sql.c_str(), static_cast<int>(types.size()), types.data(), values.data(), nullptr,
-                        nullptr, 0);
+    return PQexecParams(c, s.sql.c_str(), static_cast<int>(types.size()), types.data(), values.data(), nullptr, nullptr,
+                        0);
 }
 
 // The same statements with the same parameters, one round trip each, every row fetched.
@@ -147,17 +147,22 @@ std::string Scalar(PGconn* c, const std::string& sql) {
 std::string PrepareClerk(PGconn* admin) {
     std::random_device random;
     std::string password = "b" + std::to_string(random()) + std::to_string(random());
-    Scalar(admin, "do $$ begin if not exists (select 1 from pg_roles where rolname = 'BENCH') then "
-                  "create role \"BENCH\" login; end if; end $$");
+    Scalar(admin,
+           "do $$ begin if not exists (select 1 from pg_roles where rolname = 'BENCH') then "
+           "create role \"BENCH\" login; end if; end $$");
     Scalar(admin, "alter role \"BENCH\" password '" + password + "'");
     Scalar(admin, "grant talix_user to \"BENCH\"");
-    Scalar(admin, "insert into talix_rh.funcionario (id_funcionario, nome, username, permite_alterar_km_negociado, "
-                  "permite_desfazer_frete_gado) values (990001, 'Bench', 'BENCH', 1, 1) on conflict (id_funcionario) do update set "
-                  "permite_alterar_km_negociado = 1, permite_desfazer_frete_gado = 1");
-    Scalar(admin, "insert into talix.usuario_empresa (username, codigo_empresa) select 'BENCH', e from "
-                  "generate_series(1, 3) e on conflict do nothing");
-    Scalar(admin, "insert into talix_pec.parametro_usuario_frete (username, permite_vlr_adicional_frete) values "
-                  "('BENCH', 1) on conflict do nothing");
+    Scalar(
+        admin,
+        "insert into talix_rh.funcionario (id_funcionario, nome, username, permite_alterar_km_negociado, "
+        "permite_desfazer_frete_gado) values (990001, 'Bench', 'BENCH', 1, 1) on conflict (id_funcionario) do update set "
+        "permite_alterar_km_negociado = 1, permite_desfazer_frete_gado = 1");
+    Scalar(admin,
+           "insert into talix.usuario_empresa (username, codigo_empresa) select 'BENCH', e from "
+           "generate_series(1, 3) e on conflict do nothing");
+    Scalar(admin,
+           "insert into talix_pec.parametro_usuario_frete (username, permite_vlr_adicional_frete) values "
+           "('BENCH', 1) on conflict do nothing");
     return password;
 }
 
@@ -180,7 +185,8 @@ Case PickCase(PGconn* admin) {
                             where x.id_ordem_compra_gado = oc.id_ordem_compra_gado
                               and (x.sequencial_transportadora is null or coalesce(x.valor_frete, 0) = 0))
          group by oc.id_ordem_compra_gado order by oc.id_ordem_compra_gado limit 1)");
-    if (v.empty()) Fail("the database holds no open per-km order of the last week: generate it with scripts/db-setup --scale N");
+    if (v.empty())
+        Fail("the database holds no open per-km order of the last week: generate it with scripts/db-setup --scale N");
     Case c;
     std::sscanf(v.c_str(), "%lf %lf", &c.order, &c.receipt);
     return c;
@@ -189,7 +195,10 @@ Case PickCase(PGconn* admin) {
 class Bench {
 public:
     Bench(PGconn* admin, std::string conninfo, std::string password, int reps, std::string plugin)
-        : admin_(admin), conninfo_(std::move(conninfo)), password_(std::move(password)), reps_(reps),
+        : admin_(admin),
+          conninfo_(std::move(conninfo)),
+          password_(std::move(password)),
+          reps_(reps),
           plugin_(std::move(plugin)) {
         ui_.OnUnscripted = [this](const QString& what) { problems_.push_back(what.toStdString()); };
     }
@@ -308,7 +317,8 @@ private:
     }
 
     void OpenReceipts() {
-        Measure("2  receipts window opened", reps_, [this] { details_->show(); }, [this] { details_->hide(); });
+        Measure(
+            "2  receipts window opened", reps_, [this] { details_->show(); }, [this] { details_->hide(); });
     }
 
     // The editor opens modally: the script hands it over once shown, so the opening sequence is
@@ -349,16 +359,17 @@ private:
                 editor.EdtKM_NEGOCIADO_TERRAEnter(editor.EdtKM_NEGOCIADO_TERRA);
                 km->SetAsFloat(base + 1 + (i++ % 2));
             };
-            Result& step = Measure("4  dirt km left with a changed value", reps_, [&editor] {
-                Guarded([&editor] { editor.EdtKM_NEGOCIADO_TERRAExit(editor.EdtKM_NEGOCIADO_TERRA); });
-            }, change);
+            Result& step = Measure(
+                "4  dirt km left with a changed value", reps_,
+                [&editor] { Guarded([&editor] { editor.EdtKM_NEGOCIADO_TERRAExit(editor.EdtKM_NEGOCIADO_TERRA); }); },
+                change);
             if (step.statements > 0) return;
             // A step that runs no statement yet: its three pricing calls, as the step makes them.
             results_.pop_back();
             editor.nId_Preco_Frete_Km = editor.MainTable->FieldByName("id_preco_frete_km")->AsFloat();
-            Result& pricing = Measure("4  dirt km step's pricing calls", reps_, [this, &editor] {
-                Guarded([this, &editor] { PriceDirtKmStep(editor); });
-            }, change);
+            Result& pricing = Measure(
+                "4  dirt km step's pricing calls", reps_,
+                [this, &editor] { Guarded([this, &editor] { PriceDirtKmStep(editor); }); }, change);
             pricing.note = "the step itself runs no statement yet";
         });
     }
@@ -366,14 +377,19 @@ private:
     void PriceDirtKmStep(TF_FechamentoFreteDetalheItem& editor) const {
         TQuery* r = editor.MainTable;
         const auto f = [r](const char* name) { return r->FieldByName(name)->AsFloat(); };
-        r->FieldByName("Valor_Frete_Asfalto")->SetAsFloat(editor.Valor_Frete_Asfalto(
-            case_.order, f("Id_Recebimento_Gado"), f("Id_Pesagem_Gado"), f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km,
-            f("Km_Negociado"), f("quantidade_bovino"), f("cabecas_negociada"), f("Km_Negociado_Terra")));
-        r->FieldByName("Valor_Frete_Terra")->SetAsFloat(editor.Valor_Frete_Terra(
-            case_.order, f("Id_Recebimento_Gado"), f("Id_Pesagem_Gado"), f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km,
-            f("Km_Negociado_Terra"), f("quantidade_bovino"), f("cabecas_negociada"), f("Km_Negociado")));
-        r->FieldByName("Valor_Saida")->SetAsFloat(editor.Valor_Saida_Frete(
-            f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km, f("Km_Negociado_Terra"), f("Km_Negociado")));
+        r->FieldByName("Valor_Frete_Asfalto")
+            ->SetAsFloat(editor.Valor_Frete_Asfalto(case_.order, f("Id_Recebimento_Gado"), f("Id_Pesagem_Gado"),
+                                                    f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km,
+                                                    f("Km_Negociado"), f("quantidade_bovino"), f("cabecas_negociada"),
+                                                    f("Km_Negociado_Terra")));
+        r->FieldByName("Valor_Frete_Terra")
+            ->SetAsFloat(editor.Valor_Frete_Terra(case_.order, f("Id_Recebimento_Gado"), f("Id_Pesagem_Gado"),
+                                                  f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km,
+                                                  f("Km_Negociado_Terra"), f("quantidade_bovino"),
+                                                  f("cabecas_negociada"), f("Km_Negociado")));
+        r->FieldByName("Valor_Saida")
+            ->SetAsFloat(editor.Valor_Saida_Frete(f("Codigo_Tipo_Frota"), editor.nId_Preco_Frete_Km,
+                                                  f("Km_Negociado_Terra"), f("Km_Negociado")));
     }
 
     void SaveReceipt() {
@@ -425,23 +441,30 @@ private:
             });
         };
         const auto click = [this] { details_->SpeedButton1->Click(); };
-        Measure("6a order's freight closed", reps_, click, [&] {
-            if (!ClosedNow()) return;
-            tape_.Reset();
-            answerDialog(false);
-            click();
-            reopening = tape_.Statements();
-        }, &reopening);
+        Measure(
+            "6a order's freight closed", reps_, click,
+            [&] {
+                if (!ClosedNow()) return;
+                tape_.Reset();
+                answerDialog(false);
+                click();
+                reopening = tape_.Statements();
+            },
+            &reopening);
         if (!ClosedNow()) Fail("the order's freight was not closed");
-        Result& reopened = Measure("6b order's freight reopened", reps_, [&] {
-            answerDialog(true);
-            click();
-        }, [&] {
-            if (ClosedNow()) return;
-            tape_.Reset();
-            click();
-            closing = tape_.Statements();
-        }, &closing);
+        Result& reopened = Measure(
+            "6b order's freight reopened", reps_,
+            [&] {
+                answerDialog(true);
+                click();
+            },
+            [&] {
+                if (ClosedNow()) return;
+                tape_.Reset();
+                click();
+                closing = tape_.Statements();
+            },
+            &closing);
         if (ClosedNow()) Fail("the order's freight stayed closed");
         reopened.note = "without the probe login (6c)";
 
@@ -462,11 +485,15 @@ private:
     // maintenance for the rest.
     void OpenHistory() {
         const std::string order = FormatFloat("0", case_.order), receipt = FormatFloat("0", case_.receipt);
-        Scalar(admin_, "insert into talix_pec.historico_frete (id_ordem_compra_gado, id_recebimento_gado, "
-                       "codigo_empresa, coluna, valor_anterior, valor_novo, data_alteracao) "
-                       "select " + order + ", " + receipt + ", 1, 'observacao2', 'antes ' || i, 'depois ' || i, "
-                       "clock_timestamp() - i * interval '1 minute' from generate_series(1, 50 - (select count(*) "
-                       "from talix_pec.historico_frete where id_ordem_compra_gado = " + order + ")) i");
+        Scalar(admin_,
+               "insert into talix_pec.historico_frete (id_ordem_compra_gado, id_recebimento_gado, "
+               "codigo_empresa, coluna, valor_anterior, valor_novo, data_alteracao) "
+               "select " +
+                   order + ", " + receipt +
+                   ", 1, 'observacao2', 'antes ' || i, 'depois ' || i, "
+                   "clock_timestamp() - i * interval '1 minute' from generate_series(1, 50 - (select count(*) "
+                   "from talix_pec.historico_frete where id_ordem_compra_gado = " +
+                   order + ")) i");
         Result r{"9  freight history opened (50 changes)"};
         std::vector<Statement> last;
         for (int i = 0; i < reps_; ++i) {
@@ -482,7 +509,8 @@ private:
             t0 = Clock::now();
             details_->b_historico->Click();
         }
-        r.note = Scalar(admin_, "select count(*) from talix_pec.historico_frete where id_ordem_compra_gado = " + order) +
+        r.note = Scalar(admin_,
+                        "select count(*) from talix_pec.historico_frete where id_ordem_compra_gado = " + order) +
                  " changes";
         Keep(std::move(r), last);
     }

@@ -25,10 +25,13 @@ PGconn* Connection() {
         PGconn* c = PQconnectdb("");
         if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
         std::string sql = "create temp table bench_rows as select ";
-        for (int i = 0; i < kFloatCols; ++i) sql += "(g * " + std::to_string(i + 1) + ".37)::numeric as n" + std::to_string(i) + ", ";
-        for (int i = 0; i < kTextCols; ++i) sql += "'Fazenda ' || g || ' lote " + std::to_string(i) + "' as t" + std::to_string(i) + ", ";
+        for (int i = 0; i < kFloatCols; ++i)
+            sql += "(g * " + std::to_string(i + 1) + ".37)::numeric as n" + std::to_string(i) + ", ";
+        for (int i = 0; i < kTextCols; ++i)
+            sql += "'Fazenda ' || g || ' lote " + std::to_string(i) + "' as t" + std::to_string(i) + ", ";
         for (int i = 0; i < kDateCols; ++i)
-            sql += "timestamp '2024-01-01' + g * interval '37 minutes' as d" + std::to_string(i) + (i + 1 < kDateCols ? ", " : " ");
+            sql += "timestamp '2024-01-01' + g * interval '37 minutes' as d" + std::to_string(i) +
+                   (i + 1 < kDateCols ? ", " : " ");
         sql += "from generate_series(1, " + std::to_string(kRows) + ") g";
         PGresult* r = PQexec(c, sql.c_str());
         if (PQresultStatus(r) != PGRES_COMMAND_OK) throw std::runtime_error(PQresultErrorMessage(r));

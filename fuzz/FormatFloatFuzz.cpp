@@ -53,8 +53,8 @@ bool ReadBack(const std::string& shown, double& value) {
 // The whole part of a shown number: groups of three after a first group of one to three digits.
 void CheckGrouping(const std::string& shown, bool grouping, const std::string& context) {
     const size_t from = shown[0] == '-' ? 1 : 0;
-    const std::string whole = shown.substr(from, shown.find(',') == std::string::npos ? std::string::npos
-                                                                                      : shown.find(',') - from);
+    const std::string whole = shown.substr(
+        from, shown.find(',') == std::string::npos ? std::string::npos : shown.find(',') - from);
     if (whole.find('.') == std::string::npos) {
         fuzz::Check(!grouping || whole.size() <= 3, "a grouping format groups", context);
         return;

@@ -48,15 +48,15 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, name); });
 }
 
-void CheckFilterLine(const std::string& coluna, const std::string& operador, CaseMode modo,
-                     const std::string& digitado, const Exibicao& exibicao) {
+void CheckFilterLine(const std::string& coluna, const std::string& operador, CaseMode modo, const std::string& digitado,
+                     const Exibicao& exibicao) {
     LinhaFiltro linha;
     try {
         linha = MontaLinhaFiltro(coluna, operador, modo, digitado, exibicao);
     } catch (const Exception&) {
-        fuzz::Check(std::none_of(std::begin(kOperadores), std::end(kOperadores),
-                                 [&](const char* o) { return operador == o; }),
-                    "an operator of the list is accepted", operador);
+        fuzz::Check(
+            std::none_of(std::begin(kOperadores), std::end(kOperadores), [&](const char* o) { return operador == o; }),
+            "an operator of the list is accepted", operador);
         return;
     }
     const std::string context = coluna + " | " + operador + " | " + digitado + " -> " + linha.linha;

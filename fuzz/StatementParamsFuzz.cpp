@@ -31,61 +31,61 @@ std::vector<std::string> ReferenceNames(const std::string& s) {
         const char next = i + 1 < n ? s[i + 1] : '\0';
         const char prev = i > 0 ? s[i - 1] : '\0';
         switch (state) {
-        case State::Code:
-            if (c == '-' && next == '-') {
-                state = State::LineComment, ++i;
-            } else if (c == '/' && next == '*') {
-                state = State::BlockComment, depth = 1, ++i;
-            } else if (c == '\'') {
-                state = State::Literal;
-                // A parameter named E is no E prefix: the server sees "$n'".
-                escapes = (prev == 'e' || prev == 'E') && (i < 2 || !WordChar(s[i - 2])) && parameterEnd != i;
-            } else if (c == '"') {
-                state = State::Identifier;
-            } else if (c == '$' && (i == 0 || !WordChar(prev))) {
-                size_t j = i + 1;
-                if (j < n && NameChar(s[j]) && !Digit(s[j]))
+            case State::Code:
+                if (c == '-' && next == '-') {
+                    state = State::LineComment, ++i;
+                } else if (c == '/' && next == '*') {
+                    state = State::BlockComment, depth = 1, ++i;
+                } else if (c == '\'') {
+                    state = State::Literal;
+                    // A parameter named E is no E prefix: the server sees "$n'".
+                    escapes = (prev == 'e' || prev == 'E') && (i < 2 || !WordChar(s[i - 2])) && parameterEnd != i;
+                } else if (c == '"') {
+                    state = State::Identifier;
+                } else if (c == '$' && (i == 0 || !WordChar(prev))) {
+                    size_t j = i + 1;
+                    if (j < n && NameChar(s[j]) && !Digit(s[j]))
+                        while (j < n && NameChar(s[j])) ++j;
+                    if (j < n && s[j] == '$') tag = s.substr(i, j - i + 1), state = State::Dollar, i = j;
+                } else if (c == ':' && next == ':') {
+                    ++i;
+                } else if (c == ':' && NameChar(next) && (i == 0 || !WordChar(prev))) {
+                    size_t j = i + 1;
                     while (j < n && NameChar(s[j])) ++j;
-                if (j < n && s[j] == '$') tag = s.substr(i, j - i + 1), state = State::Dollar, i = j;
-            } else if (c == ':' && next == ':') {
-                ++i;
-            } else if (c == ':' && NameChar(next) && (i == 0 || !WordChar(prev))) {
-                size_t j = i + 1;
-                while (j < n && NameChar(s[j])) ++j;
-                const std::string name = s.substr(i + 1, j - i - 1);
-                bool known = false;
-                for (const std::string& k : names) known = known || SameText(k, name);
-                if (!known) names.push_back(name);
-                parameterEnd = j;
-                i = j - 1;
-            }
-            break;
-        case State::Literal:
-            if (escapes && c == '\\')
-                ++i;
-            else if (c == '\'' && next == '\'')
-                ++i;
-            else if (c == '\'')
-                state = State::Code;
-            break;
-        case State::Identifier:
-            if (c == '"' && next == '"')
-                ++i;
-            else if (c == '"')
-                state = State::Code;
-            break;
-        case State::LineComment:
-            if (c == '\n' || c == '\r') state = State::Code;
-            break;
-        case State::BlockComment:
-            if (c == '/' && next == '*')
-                ++depth, ++i;
-            else if (c == '*' && next == '/' && (++i, --depth == 0))
-                state = State::Code;
-            break;
-        case State::Dollar:
-            if (s.compare(i, tag.size(), tag) == 0) i += tag.size() - 1, state = State::Code;
-            break;
+                    const std::string name = s.substr(i + 1, j - i - 1);
+                    bool known = false;
+                    for (const std::string& k : names) known = known || SameText(k, name);
+                    if (!known) names.push_back(name);
+                    parameterEnd = j;
+                    i = j - 1;
+                }
+                break;
+            case State::Literal:
+                if (escapes && c == '\\')
+                    ++i;
+                else if (c == '\'' && next == '\'')
+                    ++i;
+                else if (c == '\'')
+                    state = State::Code;
+                break;
+            case State::Identifier:
+                if (c == '"' && next == '"')
+                    ++i;
+                else if (c == '"')
+                    state = State::Code;
+                break;
+            case State::LineComment:
+                if (c == '\n' || c == '\r') state = State::Code;
+                break;
+            case State::BlockComment:
+                if (c == '/' && next == '*')
+                    ++depth, ++i;
+                else if (c == '*' && next == '/' && (++i, --depth == 0))
+                    state = State::Code;
+                break;
+            case State::Dollar:
+                if (s.compare(i, tag.size(), tag) == 0) i += tag.size() - 1, state = State::Code;
+                break;
         }
     }
     return names;

@@ -31,12 +31,9 @@ HostSession::HostSession(const std::string& conninfo) : conn_(Connect(conninfo))
 void HostSession::WriteSessionRows(int language, int company) {
     const char* host = PQhost(conn_.get());
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {"LANGUAGE", std::to_string(language)},
-        {"DEFAULT COMPANY", std::to_string(company)},
-        {"SERVER NAME", host ? host : ""},
-        {"PORT", PQport(conn_.get())},
-        {"DATABASE NAME", PQdb(conn_.get())},
-        {"USER NAME", PQuser(conn_.get())},
+        {"LANGUAGE", std::to_string(language)}, {"DEFAULT COMPANY", std::to_string(company)},
+        {"SERVER NAME", host ? host : ""},      {"PORT", PQport(conn_.get())},
+        {"DATABASE NAME", PQdb(conn_.get())},   {"USER NAME", PQuser(conn_.get())},
     };
     int n = 0;
     for (const auto& [name, value] : rows) {
@@ -44,8 +41,8 @@ void HostSession::WriteSessionRows(int language, int company) {
         const std::string order = std::to_string(++n);
         const char* values[] = {fullName.c_str(), value.c_str(), order.c_str()};
         PGresult* r = PQexecParams(conn_.get(),
-                                   "insert into talix.talix_session (name, c_value, n_value) values ($1, $2, $3)",
-                                   3, nullptr, values, nullptr, nullptr, 0);
+                                   "insert into talix.talix_session (name, c_value, n_value) values ($1, $2, $3)", 3,
+                                   nullptr, values, nullptr, nullptr, 0);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         std::string error = PQresultErrorMessage(r);
         PQclear(r);

@@ -84,7 +84,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow())
-            QMetaObject::invokeMethod(qApp, [] { if (!AnyWindowVisible()) QCoreApplication::quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    if (!AnyWindowVisible()) QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         return false;
     }
 };
@@ -140,9 +145,9 @@ std::unique_ptr<QApplication> JanelasOuFim(int& argc, char** argv) {
 // desktop sees no terminal.
 void MostraFalha(const std::string& motivo, bool closeWhenDrawn) {
     if (!closeWhenDrawn && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima"),
-                    QString::fromUtf8("Não foi possível abrir o Fechamento de Fretes.\n\n") +
-                        QString::fromStdString(motivo));
+    QMessageBox box(
+        QMessageBox::Critical, QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima"),
+        QString::fromUtf8("Não foi possível abrir o Fechamento de Fretes.\n\n") + QString::fromStdString(motivo));
     box.setObjectName(QStringLiteral("FalhaInicio"));
     if (closeWhenDrawn) CloseWhenDrawn();
     box.exec();

@@ -21,11 +21,11 @@
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
-#include "plugin/Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
+#include "plugin/Library.h"
 
 namespace {
 

@@ -31,12 +31,12 @@
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_VerificaSenha.h"
-#include "plugin/Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TApplication.h"
+#include "plugin/Library.h"
 
 namespace {
 
@@ -47,13 +47,13 @@ QImage ReadFramebuffer(const QString& Path) {
     const QByteArray data = file.readAll();
     if (data.size() < 100) return {};
     const auto word = [&](int i) { return qFromBigEndian<quint32>(data.constData() + 4 * i); };
-    const quint32 headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7),
-                  bitsPerPixel = word(11), bytesPerLine = word(12), colours = word(19);
+    const quint32 headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7), bitsPerPixel = word(11),
+                  bytesPerLine = word(12), colours = word(19);
     const qint64 start = qint64(headerSize) + 12 * qint64(colours);  // colour entries are 12 bytes
     if (bitsPerPixel != 32 || byteOrder != 0 || start + qint64(bytesPerLine) * height > data.size()) return {};
     // 32-bit little-endian 0x00RRGGBB words are Qt's RGB32.
-    return QImage(reinterpret_cast<const uchar*>(data.constData() + start), int(width), int(height),
-                  int(bytesPerLine), QImage::Format_RGB32)
+    return QImage(reinterpret_cast<const uchar*>(data.constData() + start), int(width), int(height), int(bytesPerLine),
+                  QImage::Format_RGB32)
         .copy();
 }
 
@@ -110,8 +110,8 @@ private:
             if (black > kBlackLimit && shown_.elapsed() < kPaintLimitMs) return;  // not on screen yet
             const QString path = out_.filePath(step.picture + ".png");
             if (screen.isNull() || !screen.save(path, "PNG")) {
-                std::fprintf(stderr, "%s: the X server's screen could not be read from %s\n",
-                             qPrintable(step.picture), qPrintable(framebuffer_));
+                std::fprintf(stderr, "%s: the X server's screen could not be read from %s\n", qPrintable(step.picture),
+                             qPrintable(framebuffer_));
                 ++failures_;
             } else if (black > kBlackLimit) {
                 std::printf("BLACK    %s (%s): %.0f%% of its area black on screen\n", qPrintable(step.picture),
@@ -128,10 +128,13 @@ private:
         waiting_.start();
         // Acting may open the next modal window, whose own loop runs this watch again.
         acting_ = true;
-        QMetaObject::invokeMethod(this, [this, window, step] {
-            acting_ = false;
-            Guard(window, [&] { step.act(window); });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, window, step] {
+                acting_ = false;
+                Guard(window, [&] { step.act(window); });
+            },
+            Qt::QueuedConnection);
     }
 
     // A window that never came: end every modal loop so that the run stops with a failure.
@@ -189,7 +192,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString framebuffer = qEnvironmentVariable("TALIX_XSCREEN_FRAMEBUFFER");
     if (argc < 2 || framebuffer.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::fprintf(stderr, "usage: TALIX_XSCREEN_FRAMEBUFFER=<Xvfb screen file> %s <output folder>, on an X display\n",
+        std::fprintf(stderr,
+                     "usage: TALIX_XSCREEN_FRAMEBUFFER=<Xvfb screen file> %s <output folder>, on an X display\n",
                      argv[0]);
         return 2;
     }
@@ -225,7 +229,8 @@ int main(int argc, char** argv) {
                       login->SpeedButton2->Click();
                   }});
         walk.Add({"05_erro_senha", IsBox("Erro"), PressOk});
-        walk.Add({"", Is<TF_VerificaSenha>(), [](QWidget* w) { static_cast<TF_VerificaSenha*>(w)->SpeedButton1->Click(); }});
+        walk.Add(
+            {"", Is<TF_VerificaSenha>(), [](QWidget* w) { static_cast<TF_VerificaSenha*>(w)->SpeedButton1->Click(); }});
         walk.Add({"", Is<TF_FechamentoFreteDetalhe>(), [](QWidget* w) { static_cast<TForm*>(w)->Close(); }});
         // Order 1005's carrier has no payable account: the closing fails in the accounting.
         walk.Add({"", Is<TF_FechamentoFrete>(), [](QWidget* w) { OpenReceipts(w, 1005); }});

@@ -33,12 +33,9 @@ struct TColunaRelatorio {
     Qt::Alignment Alinhamento;
 };
 const TColunaRelatorio kColunas[] = {
-    {"CODIGO_EMPRESA", "Empresa", 0, 11, Qt::AlignRight},
-    {"DATA", "Data", 13, 17, Qt::AlignLeft},
-    {"CHAVE", "Chave", 31, 17, Qt::AlignRight},
-    {"ESPECIE", "Espécie", 50, 36, Qt::AlignLeft},
-    {"DOCUMENTO", "Documento", 88, 21, Qt::AlignLeft},
-    {"DESCRICAO_ERRO", "Descrição", 111, 85, Qt::AlignLeft},
+    {"CODIGO_EMPRESA", "Empresa", 0, 11, Qt::AlignRight}, {"DATA", "Data", 13, 17, Qt::AlignLeft},
+    {"CHAVE", "Chave", 31, 17, Qt::AlignRight},           {"ESPECIE", "Espécie", 50, 36, Qt::AlignLeft},
+    {"DOCUMENTO", "Documento", 88, 21, Qt::AlignLeft},    {"DESCRICAO_ERRO", "Descrição", 111, 85, Qt::AlignLeft},
 };
 constexpr int kDescricao = 5;  // the column that grows downwards
 
@@ -106,8 +103,8 @@ void TRelatorioInconsistencia::Print() {
 }
 
 void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
-    Device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMargens,
-                                     QPageLayout::Millimeter));
+    Device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMargens, QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&Device)) {
         throw Exception("Não foi possível abrir o dispositivo de impressão" +
@@ -129,7 +126,8 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
         linhas.reserve(static_cast<size_t>(total));
         for (int row = 0; row < total; ++row) {
             TLinhaRelatorio linha;
-            for (size_t c = 0; c < std::size(kColunas); ++c) linha.Textos[c] = TextoDoCampo(*dados, kColunas[c].Campo, row);
+            for (size_t c = 0; c < std::size(kColunas); ++c)
+                linha.Textos[c] = TextoDoCampo(*dados, kColunas[c].Campo, row);
             linha.Descricao = QuebraLinhas(linha.Textos[kDescricao], fonteDetalhe, &Device,
                                            pagina.Px(kColunas[kDescricao].Largura));
             linhas.push_back(std::move(linha));
@@ -141,7 +139,7 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
     auto cabecalho = [&] {
         ++numero;
         pagina.Text(0, 1, largura, 7, ReportFont(14, true), Qt::AlignRight,
-                     QStringLiteral("Relação Inconsistências Contabilização"));
+                    QStringLiteral("Relação Inconsistências Contabilização"));
         pagina.Rule(0, 10, largura);
         pagina.Text(0, 12, 18, 5, ReportFont(9, true), Qt::AlignLeft, QStringLiteral("Empresa:"));
         pagina.Text(18, 12, largura - 18, 5, ReportFont(9, false, true), Qt::AlignLeft, pplbEmpresa.Caption);
@@ -158,7 +156,7 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
         pagina.Text(0, fimDetalhe + 2.5, largura * 0.45, 5, ReportFont(8), Qt::AlignLeft, Produto);
         pagina.Text(largura * 0.45, fimDetalhe + 2.5, largura * 0.3, 5, ReportFont(8), Qt::AlignLeft, emissao);
         pagina.Text(largura * 0.75, fimDetalhe + 2.5, largura * 0.25, 5, ReportFont(8), Qt::AlignRight,
-                     QStringLiteral("Pag.: %1").arg(numero));
+                    QStringLiteral("Pag.: %1").arg(numero));
     };
     auto novaPagina = [&] {
         rodape();
@@ -176,12 +174,12 @@ void TRelatorioInconsistencia::Render(QPagedPaintDevice& Device) {
         for (size_t c = 0; c < std::size(kColunas); ++c) {
             if (c == kDescricao) continue;
             pagina.Text(kColunas[c].X, y, kColunas[c].Largura, alturaLinha, fonteDetalhe, kColunas[c].Alinhamento,
-                         linha.Textos[c]);
+                        linha.Textos[c]);
         }
         for (const QString& texto : linha.Descricao) {
             if (y + alturaLinha > fimDetalhe) y = novaPagina();
             pagina.Text(kColunas[kDescricao].X, y, kColunas[kDescricao].Largura, alturaLinha, fonteDetalhe,
-                         Qt::AlignLeft, texto);
+                        Qt::AlignLeft, texto);
             y += alturaLinha;
         }
         if (linha.Descricao.empty()) y += alturaLinha;

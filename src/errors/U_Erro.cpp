@@ -32,8 +32,7 @@ void EncerraTransacaoFalha() {
 
 }  // namespace
 
-TErroImagem::TErroImagem(QWidget* Parent, const QString& Name, TDesenho Desenho)
-    : QWidget(Parent), desenho_(Desenho) {
+TErroImagem::TErroImagem(QWidget* Parent, const QString& Name, TDesenho Desenho) : QWidget(Parent), desenho_(Desenho) {
     setObjectName(Name);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -139,15 +138,15 @@ void TF_Erro::TrataErroComum(const Exception& E) {
     const bool semConexao = (erroBanco && erroBanco->SQLState().rfind("08", 0) == 0) ||
                             (banco && banco->Handle() && PQstatus(banco->Handle()) == CONNECTION_BAD);
     if (!semConexao) try {
-        TQuery q(kDataBase);
-        q.SQL().Add("select pkg_erro.mensagem_erro(:1) mensagem");
-        q.ParamByName("1").SetAsString(texto);
-        q.Open();
-        texto = q.FieldByName("mensagem")->AsString();  // null reads as the empty text
-    } catch (const EDatabaseError&) {
-        // the server cannot choose the text now (a lost connection, a failing routine): the
-        // error's own words beat a second error
-    }
+            TQuery q(kDataBase);
+            q.SQL().Add("select pkg_erro.mensagem_erro(:1) mensagem");
+            q.ParamByName("1").SetAsString(texto);
+            q.Open();
+            texto = q.FieldByName("mensagem")->AsString();  // null reads as the empty text
+        } catch (const EDatabaseError&) {
+            // the server cannot choose the text now (a lost connection, a failing routine): the
+            // error's own words beat a second error
+        }
 
     Memo1->setPlainText(QString::fromStdString(texto));
     ShowModal();
@@ -203,8 +202,6 @@ QString TF_Erro::InformacoesTecnicas() const {
     return QString::fromStdString(linhas.Text());
 }
 
-void TF_Erro::Copiarinformaestcnicas1Click(QObject*) {
-    QGuiApplication::clipboard()->setText(InformacoesTecnicas());
-}
+void TF_Erro::Copiarinformaestcnicas1Click(QObject*) { QGuiApplication::clipboard()->setText(InformacoesTecnicas()); }
 
 void TF_Erro::SpeedButton1Click(QObject*) { SetModalResult(mrOk); }

@@ -30,10 +30,10 @@ class TF_Erro : public TForm {
 public:
     explicit TF_Erro(QWidget* Owner);
 
-    TErroImagem* Image1;     // white area framed in blue, product band at the left
+    TErroImagem* Image1;  // white area framed in blue, product band at the left
     TSpeedButton* SpeedButton1;
-    TErroImagem* Image2;     // dark blue disc with a white exclamation mark
-    TMemo* Memo1;            // the text the database chose for the error
+    TErroImagem* Image2;  // dark blue disc with a white exclamation mark
+    TMemo* Memo1;         // the text the database chose for the error
     TPopupMenu* PopupMenu1;
     TMenuItem* Copiarinformaestcnicas1;
     TMenuItem* Fechar1;

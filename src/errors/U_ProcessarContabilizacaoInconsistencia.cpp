@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 
-#include "session/U_TALIX.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/TApplication.h"
+#include "session/U_TALIX.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
@@ -77,7 +77,8 @@ void TRodapeGrade::paintEvent(QPaintEvent*) {
     const int inicio = grid_->frameWidth() + grid_->verticalHeader()->width();
     const auto& colunas = grid_->Columns();
     for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
-        const QString texto = GuardValue(this, [&] { return Texto(colunas[static_cast<size_t>(c)].FieldName); }, QString());
+        const QString texto = GuardValue(
+            this, [&] { return Texto(colunas[static_cast<size_t>(c)].FieldName); }, QString());
         if (texto.isEmpty()) continue;
         const QRect celula(inicio + grid_->columnViewportPosition(c) + 2, 0, grid_->columnWidth(c) - 4, height());
         p.drawText(celula, Qt::AlignLeft | Qt::AlignVCenter, texto);
@@ -88,8 +89,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : TF_Single_Form5(Owner) {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     SetCaption(QStringLiteral("Inconsistências Contábeis"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(885, 560);
@@ -119,9 +120,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1->horizontalHeader()->setStretchLastSection(true);  // the description takes the rest
     // A description longer than its column goes on in further lines of its row, as in the report;
     // measured once the columns have their final widths.
-    connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AjustaAlturas(); },
-            Qt::QueuedConnection);
-    connect(cxGrid1->model(), &QAbstractItemModel::modelReset, this, [this] { AjustaAlturas(); }, Qt::QueuedConnection);
+    connect(
+        cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AjustaAlturas(); },
+        Qt::QueuedConnection);
+    connect(
+        cxGrid1->model(), &QAbstractItemModel::modelReset, this, [this] { AjustaAlturas(); }, Qt::QueuedConnection);
     cxGrid1Footer = new TRodapeGrade(this, QStringLiteral("cxGrid1Footer"), cxGrid1);
     cxGrid1Footer->SetContagem(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Total: ,0"));
     SetAlign(cxGrid1Footer, alBottom);

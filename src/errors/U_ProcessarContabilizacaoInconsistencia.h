@@ -39,15 +39,15 @@ public:
 
     TToolButton* ToolButton1;
     TSpeedButton* B_Imprime;
-    TcxGrid* cxGrid1;               // with its one table view, cxGrid1DBTableView1
-    TRodapeGrade* cxGrid1Footer;    // "Total:" and the count under the company column
+    TcxGrid* cxGrid1;             // with its one table view, cxGrid1DBTableView1
+    TRodapeGrade* cxGrid1Footer;  // "Total:" and the count under the company column
     TDataSource* DS_Inconsistencia;
     TQuery* Q_Inconsistencia;
     TRelatorioInconsistencia* Relatorio;
     TRelatorioPipeline* Q_Relatorio;
 
-    std::string sEmpresaContabil;   // company text of the report header
-    std::string sPeriodoContabil;   // period text of the report header
+    std::string sEmpresaContabil;  // company text of the report header
+    std::string sPeriodoContabil;  // period text of the report header
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;

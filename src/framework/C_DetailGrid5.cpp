@@ -6,11 +6,11 @@
 #include <QScopeGuard>
 
 #include "framework/C_Global_Form5.h"
-#include "session/U_TALIX.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
+#include "session/U_TALIX.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* Owner) : TForm(Owner) {
                               QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     siLang_F_DetailGrid5 = new TsiLang(this, QStringLiteral("siLang_F_DetailGrid5"));
-    siLang_F_DetailGrid5->AddCaption(QStringLiteral("Adiciona1"), T3{"&Adiciona", QString::fromUtf8("&Añade"), "&Adds"});
+    siLang_F_DetailGrid5->AddCaption(QStringLiteral("Adiciona1"),
+                                     T3{"&Adiciona", QString::fromUtf8("&Añade"), "&Adds"});
     for (const char* name : {"B_Novo", "Novo1"}) {
         siLang_F_DetailGrid5->AddCaption(QString::fromLatin1(name), T3{"&Novo", "&Nuevo", "&New"});
     }
@@ -79,8 +80,8 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* Owner) : TForm(Owner) {
     siLang_F_DetailGrid5->AddHint(QStringLiteral("B_Novo"), T3{"Gravar e inserir um registro", "", ""});
     siLang_F_DetailGrid5->AddHint(QStringLiteral("B_Grava"), T3{"Gravar e fechar a tela", "", ""});
     siLang_F_DetailGrid5->AddHint(QStringLiteral("B_Sair"), T3{"Fechar a janela", "", ""});
-    siLang_F_DetailGrid5->AddString(QStringLiteral("IDS_0"),
-                                    T3{"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
+    siLang_F_DetailGrid5->AddString(
+        QStringLiteral("IDS_0"), T3{"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
     siLang_F_DetailGrid5->AddString(QStringLiteral("IDS_1"), T3{"Dados alterados. Deseja gravar o registro?",
                                                                 "Desea gravar el registro?", "Do you save record?"});
     siLang_F_DetailGrid5->SetLangDispatcher(siLangDispatcher_Main);
@@ -300,8 +301,8 @@ void TF_DetailGrid5::FormClose(QObject*, TCloseAction& Action) {
         }
     }
     if (MainTable->CachedUpdates() && (MainTable->UpdatesPending() || RegistroAlterado(MainTable))) {
-        const int answer = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")),
-                                      mtConfirmation, mbYesNoCancel);
+        const int answer = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")), mtConfirmation,
+                                      mbYesNoCancel);
         if (answer == mrYes) {
             try {
                 if (recusado) Abort();  // the value refused a moment ago is not saved; its message was shown

@@ -12,7 +12,8 @@ TF_Single_Form5::TF_Single_Form5(QWidget* Owner) : TF_Global_Form5(Owner) {
     setSizeGripEnabled(true);
     SetKeyPreview(true);
 
-    B_Sair = new TSpeedButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Sair = new TSpeedButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                              QStringLiteral("Fechar a tela"));
     PopupMenu3 = new TPopupMenu(this, QStringLiteral("PopupMenu3"));
     Sair1 = PopupMenu3->Add(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
     PopupMenu3->AttachTo(this);

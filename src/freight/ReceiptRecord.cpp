@@ -145,8 +145,7 @@ const std::vector<std::string>& SelectLines() {
     return lines;
 }
 
-const char* const kRecebimentoAlterado =
-    "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
+const char* const kRecebimentoAlterado = "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
 
 const std::vector<std::string>& ModifyLines() {
     static const std::vector<std::string> lines = {

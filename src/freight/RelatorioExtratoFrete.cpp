@@ -48,7 +48,7 @@ constexpr size_t kRotulo = 3;  // the column where a subtotal names what it adds
 struct TLinhaExtrato {
     enum TTipo { Transportadora, Recebimento, Subtotal, Total };
     TTipo Tipo;
-    int Linha;          // the dataset row
+    int Linha;              // the dataset row
     bool Continua = false;  // a carrier band repeated on the next page
 };
 
@@ -90,7 +90,10 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
             if (row == 0 || nome != anterior) linhas.push_back({TLinhaExtrato::Transportadora, row});
             anterior = nome;
         }
-        linhas.push_back({n == 0 ? TLinhaExtrato::Recebimento : n == 1 ? TLinhaExtrato::Subtotal : TLinhaExtrato::Total, row});
+        linhas.push_back({n == 0   ? TLinhaExtrato::Recebimento
+                          : n == 1 ? TLinhaExtrato::Subtotal
+                                   : TLinhaExtrato::Total,
+                          row});
         if (n != 0) anterior.clear();
     }
 
@@ -122,7 +125,9 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
         if (p > 0) Device.newPage();
         pagina.TitleBand(largura, QString::fromUtf8(kTitulo), impresso);
         double yc = 10;
-        const QStringList cabecalho = QStringList{QStringLiteral("Empresa: ") + Empresa, QStringLiteral("Período: ") + Periodo} + Filtros;
+        const QStringList cabecalho = QStringList{QStringLiteral("Empresa: ") + Empresa,
+                                                  QStringLiteral("Período: ") + Periodo} +
+                                      Filtros;
         for (const QString& linha : cabecalho) {
             pagina.Text(0, yc, largura, 4, ReportFont(8), Qt::AlignLeft, linha);
             yc += 4;
@@ -130,8 +135,8 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
         const double yTitulos = inicioDetalhe - 6;
         pagina.Rule(0, yTitulos - 1, largura);
         for (size_t c = 0; c < std::size(kColunas); ++c)
-            pagina.Caption(xs[c], yTitulos, kColunas[c].Largura, 4, negrito, kColunas[c].Numero ? Qt::AlignRight : Qt::AlignLeft,
-                           QString::fromUtf8(kColunas[c].Titulo));
+            pagina.Caption(xs[c], yTitulos, kColunas[c].Largura, 4, negrito,
+                           kColunas[c].Numero ? Qt::AlignRight : Qt::AlignLeft, QString::fromUtf8(kColunas[c].Titulo));
         pagina.Rule(0, inicioDetalhe - 1.2, largura);
 
         double yl = inicioDetalhe;
@@ -144,12 +149,15 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
                 continue;
             }
             const bool soma = l.Tipo != TLinhaExtrato::Recebimento;
-            if (soma) pagina.Fill(0, yl, largura, altura, l.Tipo == TLinhaExtrato::Total ? QColor(200, 200, 200) : QColor(230, 230, 230));
+            if (soma)
+                pagina.Fill(0, yl, largura, altura,
+                            l.Tipo == TLinhaExtrato::Total ? QColor(200, 200, 200) : QColor(230, 230, 230));
             for (size_t c = 0; c < std::size(kColunas); ++c) {
                 const QString t = texto(l.Linha, c);
                 if (t.isEmpty()) continue;
                 if (kColunas[c].Numero)
-                    pagina.Caption(xs[c], yl + 0.3, kColunas[c].Largura, altura, soma ? negrito : fonte, Qt::AlignRight, t);
+                    pagina.Caption(xs[c], yl + 0.3, kColunas[c].Largura, altura, soma ? negrito : fonte, Qt::AlignRight,
+                                   t);
                 else if (soma && c == kRotulo)  // the subtotal's words run over the columns beside
                     pagina.Caption(xs[c], yl + 0.3, xs[8] - xs[c], altura, negrito, Qt::AlignLeft, t);
                 else

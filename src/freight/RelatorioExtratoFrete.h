@@ -19,7 +19,7 @@ public:
     TDataSet* DataSet = nullptr;  // the statement's rows, read without moving it
     QString Empresa;
     QString Periodo;
-    QStringList Filtros;          // one line each
+    QStringList Filtros;  // one line each
 
 private:
     int Draw(QPagedPaintDevice& Device, TReportPage& pagina, double largura, double altura) override;

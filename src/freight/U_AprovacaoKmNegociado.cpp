@@ -104,7 +104,8 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
     Q_Aprovacao->ParamByName("empresa").SetDataType(ftFloat);
     Q_Aprovacao->ParamByName("data_inicial").SetDataType(ftDateTime);
     Q_Aprovacao->ParamByName("data_final").SetDataType(ftDateTime);
-    for (const char* estado : {"pendentes", "aprovadas", "rejeitadas"}) Q_Aprovacao->ParamByName(estado).SetDataType(ftFloat);
+    for (const char* estado : {"pendentes", "aprovadas", "rejeitadas"})
+        Q_Aprovacao->ParamByName(estado).SetDataType(ftFloat);
     Q_Aprovacao->AfterOpen = [this](TDataSet* DataSet) { Q_AprovacaoAfterOpen(DataSet); };
     DS_Aprovacao = new TDataSource(this);
     DS_Aprovacao->setObjectName(QStringLiteral("DS_Aprovacao"));
@@ -129,9 +130,9 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
     CheckBox_Rejeitadas = new TCheckBox(filtro, QStringLiteral("CheckBox_Rejeitadas"), QStringLiteral("Re&jeitadas"));
     Label_Empresa->setBuddy(DBLookupComboBox_Empresa);
     Label_Periodo->setBuddy(DataInicial);
-    for (QWidget* w : std::initializer_list<QWidget*>{Label_Empresa, DBLookupComboBox_Empresa, Label_Periodo, DataInicial,
-                                                       DataFinal, CheckBox_Pendentes, CheckBox_Aprovadas,
-                                                       CheckBox_Rejeitadas})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label_Empresa, DBLookupComboBox_Empresa, Label_Periodo, DataInicial, DataFinal,
+                                         CheckBox_Pendentes, CheckBox_Aprovadas, CheckBox_Rejeitadas})
         linha->addWidget(w);
     linha->addStretch();
     SetAlign(filtro, alTop);
@@ -157,7 +158,12 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
     DBGrid_Aprovacao->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid_Aprovacao->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid_Aprovacao->SetTitleAlignment(Qt::AlignCenter);
-    struct Coluna { const char* campo; const char* titulo; int largura; bool numero; };
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        int largura;
+        bool numero;
+    };
     const Coluna colunas[] = {
         {"ordem_compra", "Ordem Compra", 70, true},
         {"recebimento", "Recebimento", 70, true},
@@ -248,8 +254,8 @@ void TF_AprovacaoKmNegociado::PrecificaKms(TDataSet& Aprovacoes) {
         Aprovacoes.EnableControls();
     });
     for (Aprovacoes.First(); !Aprovacoes.Eof(); Aprovacoes.Next()) {
-        preco_frete::Recebimento negociado =
-            memoria_calculo::DoRegistro(Aprovacoes, Aprovacoes.FieldByName("ordem_compra")->AsFloat());
+        preco_frete::Recebimento negociado = memoria_calculo::DoRegistro(
+            Aprovacoes, Aprovacoes.FieldByName("ordem_compra")->AsFloat());
         preco_frete::Recebimento cadastro = negociado;
         cadastro.KmAsfalto = Aprovacoes.FieldByName("km_cadastro")->AsFloat();
         cadastro.KmTerra = Aprovacoes.FieldByName("km_cadastro_terra")->AsFloat();
@@ -274,8 +280,9 @@ void TF_AprovacaoKmNegociado::B_AprovarClick(QObject*) { Decide(true); }
 
 void TF_AprovacaoKmNegociado::B_RejeitarClick(QObject*) {
     if (Memo_Observacao->Text().trimmed().isEmpty()) {
-        MessageDlg(QString::fromUtf8("Atenção! Para rejeitar a alteração do KM Negociado é necessário informar a observação."),
-                   mtWarning, mbOK);
+        MessageDlg(
+            QString::fromUtf8("Atenção! Para rejeitar a alteração do KM Negociado é necessário informar a observação."),
+            mtWarning, mbOK);
         Memo_Observacao->setFocus(Qt::OtherFocusReason);
         Abort();
     }

@@ -26,14 +26,14 @@ public:
     TLabel* Label_Empresa;
     TDBLookupComboBox* DBLookupComboBox_Empresa;
     TLabel* Label_Periodo;
-    TDateEdit* DataInicial;         // slaughter dates of the orders
+    TDateEdit* DataInicial;  // slaughter dates of the orders
     TDateEdit* DataFinal;
     TCheckBox* CheckBox_Pendentes;
     TCheckBox* CheckBox_Aprovadas;
     TCheckBox* CheckBox_Rejeitadas;
     TDBGrid* DBGrid_Aprovacao;
     TLabel* Label_Observacao;
-    TMemo* Memo_Observacao;         // the note of a rejection (or of an approval)
+    TMemo* Memo_Observacao;  // the note of a rejection (or of an approval)
     TSpeedButton* B_Aprovar;
     TSpeedButton* B_Rejeitar;
     TQuery* Q_Aprovacao;

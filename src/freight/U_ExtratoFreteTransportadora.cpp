@@ -164,7 +164,8 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     auto* linhaData = new QHBoxLayout(porData);
     linhaData->setContentsMargins(0, 0, 0, 0);
     RadioAbate = new TRadioButton(porData, QStringLiteral("RadioAbate"), QStringLiteral("por data de &abate"));
-    RadioFechamento = new TRadioButton(porData, QStringLiteral("RadioFechamento"), QStringLiteral("por data de fec&hamento do frete"));
+    RadioFechamento = new TRadioButton(porData, QStringLiteral("RadioFechamento"),
+                                       QStringLiteral("por data de fec&hamento do frete"));
     RadioAbate->SetChecked(true);
     linhaData->addWidget(RadioAbate);
     linhaData->addWidget(RadioFechamento);
@@ -172,7 +173,8 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     Label2 = new TLabel(filtro, QStringLiteral("Label2"), QStringLiteral("Transportadoras"));
     LabelTransportadoras = new TLabel(filtro, QStringLiteral("LabelTransportadoras"), QStringLiteral("Todas"));
     LabelTransportadoras->setMinimumWidth(300);
-    b_transportadoras = new TSpeedButton(filtro, QStringLiteral("b_transportadoras"), QStringLiteral("&Transportadoras..."),
+    b_transportadoras = new TSpeedButton(filtro, QStringLiteral("b_transportadoras"),
+                                         QStringLiteral("&Transportadoras..."),
                                          QStringLiteral("Escolher as transportadoras do extrato"));
     b_todas = new TSpeedButton(filtro, QStringLiteral("b_todas"), QStringLiteral("T&odas"),
                                QStringLiteral("Todas as transportadoras"));
@@ -205,23 +207,39 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     DBGrid1->SetDataSource(DS_Extrato);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetTitleAlignment(Qt::AlignCenter);
-    struct Coluna { const char* campo; const char* titulo; int largura; bool numero; };
+    struct Coluna {
+        const char* campo;
+        const char* titulo;
+        int largura;
+        bool numero;
+    };
     const Coluna colunas[] = {
-        {"transportadora", "Transportadora", 150, false}, {"data_abate", "Data Abate", 70, false},
-        {"ordem_compra", "Ordem Compra", 60, true},      {"recebimento_exibido", "Recebimento", 70, false},
-        {"propriedade", "Propriedade", 150, false},      {"cidade", "Cidade", 120, false},
-        {"ctrc", "CTe", 60, false},                      {"serie", "Série", 35, false},
-        {"frota", "Tipo Frota", 80, false},              {"km_asfalto", "Km Asfalto", 60, true},
-        {"km_terra", "Km Terra", 60, true},              {"cabecas", "Cabeças", 45, true},
-        {"valor_frete_asfalto", "Frete Asfalto", 70, true}, {"valor_frete_terra", "Frete Terra", 70, true},
-        {"valor_saida", "Valor Saída", 65, true},        {"valor_pedagio", "Pedágio", 60, true},
-        {"valor_adicional_frete", "Adicional", 60, true}, {"valor_desconto_frete", "Desconto", 60, true},
+        {"transportadora", "Transportadora", 150, false},
+        {"data_abate", "Data Abate", 70, false},
+        {"ordem_compra", "Ordem Compra", 60, true},
+        {"recebimento_exibido", "Recebimento", 70, false},
+        {"propriedade", "Propriedade", 150, false},
+        {"cidade", "Cidade", 120, false},
+        {"ctrc", "CTe", 60, false},
+        {"serie", "Série", 35, false},
+        {"frota", "Tipo Frota", 80, false},
+        {"km_asfalto", "Km Asfalto", 60, true},
+        {"km_terra", "Km Terra", 60, true},
+        {"cabecas", "Cabeças", 45, true},
+        {"valor_frete_asfalto", "Frete Asfalto", 70, true},
+        {"valor_frete_terra", "Frete Terra", 70, true},
+        {"valor_saida", "Valor Saída", 65, true},
+        {"valor_pedagio", "Pedágio", 60, true},
+        {"valor_adicional_frete", "Adicional", 60, true},
+        {"valor_desconto_frete", "Desconto", 60, true},
         {"valor_frete", "Valor Frete", 75, true},
     };
     for (const Coluna& c : colunas)
         DBGrid1->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura,
                            c.numero ? Qt::AlignRight : Qt::AlignLeft);
-    DBGrid1->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) { DBGrid1DrawColumnCell(Row, Column, Style); };
+    DBGrid1->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
+        DBGrid1DrawColumnCell(Row, Column, Style);
+    };
     SetAlign(DBGrid1, alClient);
 
     Relatorio = new TRelatorioExtratoFrete(this, QStringLiteral("Relatorio"));
@@ -305,7 +323,7 @@ void TF_ExtratoFreteTransportadora::b_transportadorasClick(QObject*) {
     p.Sql.clear();
     for (const char* line : kSqlTransportadoras) p.Sql += std::string(line) + "\n";
     p.utilizaMultiplasSelecao = true;
-    p.ResultField = 1;  // the carrier's code
+    p.ResultField = 1;   // the carrier's code
     p.DefaultField = 2;  // search by name
     std::unique_ptr<TStringList> escolha = F_PesquisaGlobal5Report->Open();
     if (!escolha) return;  // cancelled: the filter stays

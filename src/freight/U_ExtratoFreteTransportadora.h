@@ -27,12 +27,12 @@ public:
     TLabel* Label5;
     TDBLookupComboBox* DBLookupComboBox2;  // company
     TLabel* Label1;
-    TDateEdit* AdrockDateTimeEdit1;        // start of the period
-    TDateEdit* AdrockDateTimeEdit2;        // end of the period
-    TRadioButton* RadioAbate;              // the period is of slaughter dates
-    TRadioButton* RadioFechamento;         // the period is of freight closing dates
+    TDateEdit* AdrockDateTimeEdit1;  // start of the period
+    TDateEdit* AdrockDateTimeEdit2;  // end of the period
+    TRadioButton* RadioAbate;        // the period is of slaughter dates
+    TRadioButton* RadioFechamento;   // the period is of freight closing dates
     TLabel* Label2;
-    TLabel* LabelTransportadoras;          // the carriers chosen, "Todas" for none
+    TLabel* LabelTransportadoras;  // the carriers chosen, "Todas" for none
     TSpeedButton* b_transportadoras;
     TSpeedButton* b_todas;
     TRadioButton* RadioPendentes;

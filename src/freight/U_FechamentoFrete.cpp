@@ -8,13 +8,13 @@
 #include "freight/U_AprovacaoKmNegociado.h"
 #include "freight/U_ExtratoFreteTransportadora.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
-#include "session/U_TALIX.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
+#include "session/U_TALIX.h"
 
 TF_FechamentoFrete* F_FechamentoFrete = nullptr;
 TF_FechamentoFreteDetalhe* F_FechamentoFreteDetalhe = nullptr;
@@ -128,7 +128,7 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     Label5->setBuddy(DBLookupComboBox2);
     Label1->setBuddy(AdrockDateTimeEdit1);
     for (QWidget* w : std::initializer_list<QWidget*>{Label5, DBLookupComboBox2, Label1, AdrockDateTimeEdit1,
-                                                       AdrockDateTimeEdit2, CheckBox1, CheckBox3})
+                                                      AdrockDateTimeEdit2, CheckBox1, CheckBox3})
         linha->addWidget(w);
     linha->addStretch();
     SetAlign(filtro, alTop);

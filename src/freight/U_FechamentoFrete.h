@@ -29,18 +29,18 @@ public:
     TLabel* Label5;
     TDBLookupComboBox* DBLookupComboBox2;  // company filter
     TLabel* Label1;
-    TDateEdit* AdrockDateTimeEdit1;        // start of the period
-    TDateEdit* AdrockDateTimeEdit2;        // end of the period
-    TCheckBox* CheckBox1;                  // "Pendentes"
-    TCheckBox* CheckBox3;                  // "Fechados"
+    TDateEdit* AdrockDateTimeEdit1;  // start of the period
+    TDateEdit* AdrockDateTimeEdit2;  // end of the period
+    TCheckBox* CheckBox1;            // "Pendentes"
+    TCheckBox* CheckBox3;            // "Fechados"
     TDBGrid* DBGrid1;
-    TLabel* LabelAviso;                    // why the filter lists nothing; hidden otherwise
+    TLabel* LabelAviso;  // why the filter lists nothing; hidden otherwise
     TQuery* Q_Empresa;
     TDataSource* DS_Empresa;
-    TQuery* Q_Ordem_Compra;                // the current purchase order of every later window
+    TQuery* Q_Ordem_Compra;  // the current purchase order of every later window
     TDataSource* DS_OrdemCompra;
-    TSpeedButton* b_extrato;               // the carriers' statement of freight
-    TSpeedButton* b_aprovacoes;            // the manager's approvals of km changes, for users who may decide them
+    TSpeedButton* b_extrato;     // the carriers' statement of freight
+    TSpeedButton* b_aprovacoes;  // the manager's approvals of km changes, for users who may decide them
 
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;

@@ -69,8 +69,7 @@ const char* const kSqlVerificaFechamento[] = {
 
 // The order's freight state as stored now, whatever the loaded receipts say.
 const char* const kSqlFechamentoAtual[] = {
-    "SELECT /*PRG# 6759*/ oc.data_fechamento_frete",
-    "FROM talix_pec.ordem_compra_gado oc",
+    "SELECT /*PRG# 6759*/ oc.data_fechamento_frete", "FROM talix_pec.ordem_compra_gado oc",
     "WHERE oc.id_ordem_compra_gado = CAST(:ordem_compra AS integer)",  // the key keeps its index
 };
 
@@ -160,7 +159,6 @@ const ValorDigitado kAjustes[] = {
     {"VALOR_ADICIONAL_FRETE", "Valor Adicional", &Editor::DBEdit7, &Editor::DBEdit11},
     {"VALOR_DESCONTO_FRETE", "Valor Desconto", &Editor::DBEdit10, &Editor::DBEdit12},
 };
-
 
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
     auto* text = new TDBText(Parent, Name);
@@ -289,7 +287,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
                                QKeySequence(Qt::Key_F9));
     Adiciona1->SetEnabled(false);
     Exclui1->SetEnabled(false);
-    b_altera = new TSpeedButton(tbEscala, QStringLiteral("b_altera"), QString(), QStringLiteral("Altera Item do Recebimento"));
+    b_altera = new TSpeedButton(tbEscala, QStringLiteral("b_altera"), QString(),
+                                QStringLiteral("Altera Item do Recebimento"));
     b_altera->setIcon(StandardIcon(this, QStyle::SP_FileDialogDetailedView));
     b_altera->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b_altera->setFixedSize(32, 32);
@@ -329,7 +328,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
                                     QString::fromUtf8("KM Negociado pendente de aprovação"));
     Legenda_KmRejeitado = new TLabel(StatusBar1, QStringLiteral("Legenda_KmRejeitado"),
                                      QString::fromUtf8("KM Negociado rejeitado pelo Gestor"));
-    for (auto [legenda, cor] : {std::pair{Legenda_KmPendente, kKmPendente}, std::pair{Legenda_KmRejeitado, kKmRejeitado}}) {
+    for (auto [legenda, cor] :
+         {std::pair{Legenda_KmPendente, kKmPendente}, std::pair{Legenda_KmRejeitado, kKmRejeitado}}) {
         legenda->setStyleSheet(QStringLiteral("background: %1; padding: 1px 6px").arg(cor.name()));
         StatusBar1->addPermanentWidget(legenda);
     }
@@ -348,9 +348,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     ConnectGuarded(DBGrid2, &TDBGrid::titleClick, this, [this](int Column) { DBGrid2TitleClick(Column); });
 }
 
-TF_FechamentoFrete* TF_FechamentoFreteDetalhe::Lista() const {
-    return qobject_cast<TF_FechamentoFrete*>(parent());
-}
+TF_FechamentoFrete* TF_FechamentoFreteDetalhe::Lista() const { return qobject_cast<TF_FechamentoFrete*>(parent()); }
 
 void TF_FechamentoFreteDetalhe::FormShow(QObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
@@ -534,10 +532,11 @@ void TF_FechamentoFreteDetalhe::VerificaTabelasFrete() {
             const bool porSetor = q.FieldByName("tipo_tabela_preco_gado")->AsFloat() != 0;
             if ((porSetor && q.FieldByName("id_preco_frete_coleta")->AsFloat() == 0) ||
                 (!porSetor && q.FieldByName("id_preco_frete_km")->AsFloat() == 0)) {
-                MessageDlg(QString::fromUtf8("Não está configurado a tabela de frete para a transportadora do recebimento ") +
-                               Q(Q_Recebimento->FieldByName("id_recebimento_gado")->AsString()) +
-                               QStringLiteral(". Por favor, verifique!"),
-                           mtWarning, mbOK);
+                MessageDlg(
+                    QString::fromUtf8("Não está configurado a tabela de frete para a transportadora do recebimento ") +
+                        Q(Q_Recebimento->FieldByName("id_recebimento_gado")->AsString()) +
+                        QStringLiteral(". Por favor, verifique!"),
+                    mtWarning, mbOK);
                 Abort();
             }
         }
@@ -647,9 +646,10 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
             const bool soTerra = km->AsFloat() == editor->kmNegociado;
             km->SetAsVariant(km->OldValue());
             kmTerra->SetAsVariant(kmTerra->OldValue());
-            Recusa("Atenção! Para alterar o KM Negociado ou KM Negociado Terra é necessário informar a justificativa "
-                   "para o Gestor aprovar",
-                   {soTerra ? editor->EdtKM_NEGOCIADO_TERRA : editor->EdtKM_NEGOCIADO, editor->EdtKM_NEGOCIADO});
+            Recusa(
+                "Atenção! Para alterar o KM Negociado ou KM Negociado Terra é necessário informar a justificativa "
+                "para o Gestor aprovar",
+                {soTerra ? editor->EdtKM_NEGOCIADO_TERRA : editor->EdtKM_NEGOCIADO, editor->EdtKM_NEGOCIADO});
         }
     }
 
@@ -672,10 +672,14 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
         if (DataSet->FieldByName("PLACA_CAMINHAO")->AsString().empty() || semCte || semSerie) {
             if (VerificaFreteTerceiro(transportadora->AsFloat(), DataSet->FieldByName("CODIGO_EMPRESA")->AsFloat())) {
                 // the plate comes from the weighing: without it only another carrier helps
-                QWidget* campo = !editor ? nullptr : semCte ? editor->DBEdit4 : semSerie ? editor->DBEdit8 : editor->DBEdit1;
-                Recusa("Atenção! Para Fretes por conta de Terceiro, os campos CTe, Série e Placa Veículo são de "
-                       "preenchimento obrigatórios! Por favor, preencha esses campos para prosseguir com o Fechamento! ",
-                       {campo}, mtError);
+                QWidget* campo = !editor    ? nullptr
+                                 : semCte   ? editor->DBEdit4
+                                 : semSerie ? editor->DBEdit8
+                                            : editor->DBEdit1;
+                Recusa(
+                    "Atenção! Para Fretes por conta de Terceiro, os campos CTe, Série e Placa Veículo são de "
+                    "preenchimento obrigatórios! Por favor, preencha esses campos para prosseguir com o Fechamento! ",
+                    {campo}, mtError);
             }
         }
     }

@@ -46,7 +46,7 @@ public:
     TSpeedButton* b_altera;
     QWidget* tbRastreabilidade;
     TDBGrid* DBGrid1;
-    QStatusBar* StatusBar1;  // says what became of the order's freight
+    QStatusBar* StatusBar1;       // says what became of the order's freight
     TLabel* Legenda_KmPendente;   // the colours of receipts whose km change waits for the manager
     TLabel* Legenda_KmRejeitado;  // or was rejected
 

@@ -20,7 +20,7 @@ public:
     TLabel* Label2;
     QLineEdit* Usuario;  // upper case as typed
     TLabel* Label3;
-    QLineEdit* Senha;    // lower case as typed, shown as "*"
+    QLineEdit* Senha;           // lower case as typed, shown as "*"
     TDatabase* Database_Login;  // the probe connection, closed with the dialog
     TQuery* Query1;
 

@@ -41,20 +41,20 @@ std::string ComMotivo(double Valor, preco_frete::Motivo M, const preco_frete::Re
 const char* NomeMotivo(preco_frete::Motivo M) {
     using preco_frete::Motivo;
     switch (M) {
-    case Motivo::Nenhum: return "Nenhum";
-    case Motivo::SemKm: return "SemKm";
-    case Motivo::SemPrecoKm: return "SemPrecoKm";
-    case Motivo::TabelaNaoConfigurada: return "TabelaNaoConfigurada";
-    case Motivo::TabelaInativa: return "TabelaInativa";
-    case Motivo::SemFaixa: return "SemFaixa";
-    case Motivo::SemPrecoFrota: return "SemPrecoFrota";
-    case Motivo::TipoDesconhecido: return "TipoDesconhecido";
-    case Motivo::NenhumaCabecaNoCurral: return "NenhumaCabecaNoCurral";
-    case Motivo::SemTransportadora: return "SemTransportadora";
-    case Motivo::SemFrota: return "SemFrota";
-    case Motivo::SemPrecoSetor: return "SemPrecoSetor";
-    case Motivo::Vinculado: return "Vinculado";
-    case Motivo::Combinado: return "Combinado";
+        case Motivo::Nenhum: return "Nenhum";
+        case Motivo::SemKm: return "SemKm";
+        case Motivo::SemPrecoKm: return "SemPrecoKm";
+        case Motivo::TabelaNaoConfigurada: return "TabelaNaoConfigurada";
+        case Motivo::TabelaInativa: return "TabelaInativa";
+        case Motivo::SemFaixa: return "SemFaixa";
+        case Motivo::SemPrecoFrota: return "SemPrecoFrota";
+        case Motivo::TipoDesconhecido: return "TipoDesconhecido";
+        case Motivo::NenhumaCabecaNoCurral: return "NenhumaCabecaNoCurral";
+        case Motivo::SemTransportadora: return "SemTransportadora";
+        case Motivo::SemFrota: return "SemFrota";
+        case Motivo::SemPrecoSetor: return "SemPrecoSetor";
+        case Motivo::Vinculado: return "Vinculado";
+        case Motivo::Combinado: return "Combinado";
     }
     return "";
 }
@@ -64,8 +64,8 @@ QString Texto(const std::string& s) { return QString::fromStdString(s); }
 
 QJsonValue FaixaJson(const std::optional<preco_frete::Faixa>& F) {
     if (!F) return {};
-    return QJsonObject{{"item", F->Item}, {"km_inicial", F->KmInicial}, {"km_final", F->KmFinal},
-                       {"tipo_valor", Texto(F->TipoValor)}};
+    return QJsonObject{
+        {"item", F->Item}, {"km_inicial", F->KmInicial}, {"km_final", F->KmFinal}, {"tipo_valor", Texto(F->TipoValor)}};
 }
 
 QJsonValue ParteJson(const std::optional<preco_frete::ParteKm>& P) {
@@ -113,24 +113,41 @@ QJsonObject MemoriaJson(const preco_frete::Memoria& M) {
                                                           : "SemTransportadora";
     QJsonValue saida, setor;
     if (M.Saida) {
-        saida = QJsonObject{{"km_total", M.Saida->KmTotal}, {"faixa", FaixaJson(M.Saida->FaixaKm)},
-                            {"valor", M.Saida->Valor}, {"motivo", NomeMotivo(M.Saida->PorQue)}};
+        saida = QJsonObject{{"km_total", M.Saida->KmTotal},
+                            {"faixa", FaixaJson(M.Saida->FaixaKm)},
+                            {"valor", M.Saida->Valor},
+                            {"motivo", NomeMotivo(M.Saida->PorQue)}};
     }
     if (M.Setor) {
         const preco_frete::PrecoSetor& s = *M.Setor;
-        setor = QJsonObject{{"setor", s.Setor}, {"descricao", Texto(s.DescricaoSetor)}, {"cidade", s.Cidade},
-                            {"nome_cidade", Texto(s.NomeCidade)}, {"tabela_coleta", s.TabelaColeta},
-                            {"valor_tabela", s.ValorTabela}, {"pedagio_tabela", s.PedagioTabela}, {"valor", s.Valor},
-                            {"pedagio", s.Pedagio}, {"pedagio_digitado", s.PedagioDigitado},
+        setor = QJsonObject{{"setor", s.Setor},
+                            {"descricao", Texto(s.DescricaoSetor)},
+                            {"cidade", s.Cidade},
+                            {"nome_cidade", Texto(s.NomeCidade)},
+                            {"tabela_coleta", s.TabelaColeta},
+                            {"valor_tabela", s.ValorTabela},
+                            {"pedagio_tabela", s.PedagioTabela},
+                            {"valor", s.Valor},
+                            {"pedagio", s.Pedagio},
+                            {"pedagio_digitado", s.PedagioDigitado},
                             {"motivo", NomeMotivo(s.PorQue)}};
     }
     QJsonArray outros;
     for (const preco_frete::SetorColeta& o : M.OutrosSetores)
         outros.append(QJsonObject{{"id", o.Id}, {"descricao", Texto(o.Descricao)}});
-    return QJsonObject{{"entradas", entradas}, {"modo", modo}, {"asfalto", ParteJson(M.Asfalto)},
-                       {"terra", ParteJson(M.Terra)}, {"saida", saida}, {"setor", setor}, {"outros_setores", outros},
-                       {"pedagio", M.Pedagio}, {"pedagio_da_tabela", M.PedagioDaTabela}, {"adicional", M.Adicional},
-                       {"desconto", M.Desconto}, {"soma", M.Soma}, {"total", M.Total},
+    return QJsonObject{{"entradas", entradas},
+                       {"modo", modo},
+                       {"asfalto", ParteJson(M.Asfalto)},
+                       {"terra", ParteJson(M.Terra)},
+                       {"saida", saida},
+                       {"setor", setor},
+                       {"outros_setores", outros},
+                       {"pedagio", M.Pedagio},
+                       {"pedagio_da_tabela", M.PedagioDaTabela},
+                       {"adicional", M.Adicional},
+                       {"desconto", M.Desconto},
+                       {"soma", M.Soma},
+                       {"total", M.Total},
                        {"motivo_total", NomeMotivo(M.PorQueTotal)}};
 }
 
@@ -164,21 +181,21 @@ preco_frete::Recebimento DoRegistro(const TDataSet& R, double OrdemCompra) {
 std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R) {
     using preco_frete::Motivo;
     switch (M) {
-    case Motivo::Nenhum: return {};
-    case Motivo::SemKm: return "sem km nesta estrada";
-    case Motivo::SemPrecoKm: return "tabela de preço por km sem preço";
-    case Motivo::TabelaNaoConfigurada: return "transportadora sem tabela de preço por km";
-    case Motivo::TabelaInativa: return "tabela de preço por km inativa";
-    case Motivo::SemFaixa: return "nenhuma faixa da tabela contém o km total";
-    case Motivo::SemPrecoFrota: return "sem preço para o tipo de frota";
-    case Motivo::TipoDesconhecido: return "tipo de valor desconhecido";
-    case Motivo::NenhumaCabecaNoCurral: return "nenhuma cabeça pesada chegou ao curral";
-    case Motivo::SemTransportadora: return "sem transportadora";
-    case Motivo::SemFrota: return "sem tipo de frota";
-    case Motivo::SemPrecoSetor: return "sem preço de setor para a propriedade, transportadora e frota";
-    case Motivo::Vinculado:
-        return "vinculado ao recebimento principal " + FormatFloat("0", R.Principal.value_or(0));
-    case Motivo::Combinado: return "frete combinado com a transportadora";
+        case Motivo::Nenhum: return {};
+        case Motivo::SemKm: return "sem km nesta estrada";
+        case Motivo::SemPrecoKm: return "tabela de preço por km sem preço";
+        case Motivo::TabelaNaoConfigurada: return "transportadora sem tabela de preço por km";
+        case Motivo::TabelaInativa: return "tabela de preço por km inativa";
+        case Motivo::SemFaixa: return "nenhuma faixa da tabela contém o km total";
+        case Motivo::SemPrecoFrota: return "sem preço para o tipo de frota";
+        case Motivo::TipoDesconhecido: return "tipo de valor desconhecido";
+        case Motivo::NenhumaCabecaNoCurral: return "nenhuma cabeça pesada chegou ao curral";
+        case Motivo::SemTransportadora: return "sem transportadora";
+        case Motivo::SemFrota: return "sem tipo de frota";
+        case Motivo::SemPrecoSetor: return "sem preço de setor para a propriedade, transportadora e frota";
+        case Motivo::Vinculado:
+            return "vinculado ao recebimento principal " + FormatFloat("0", R.Principal.value_or(0));
+        case Motivo::Combinado: return "frete combinado com a transportadora";
     }
     return {};
 }
@@ -229,16 +246,18 @@ std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Tran
         l.push_back({"Valor do setor", ComMotivo(s.Valor, s.PorQue, R), true});
     }
     if (M.ModoCalculo != Modo::SemTransportadora) {
-        const std::string origem = M.ModoCalculo != Modo::Setor ? "" : M.PedagioDaTabela ? " (da tabela)" : " (digitado)";
+        const std::string origem = M.ModoCalculo != Modo::Setor ? ""
+                                   : M.PedagioDaTabela          ? " (da tabela)"
+                                                                : " (digitado)";
         l.push_back({"Pedágio", Dinheiro(M.Pedagio) + origem, true});
     }
     l.push_back({"Valor adicional", Dinheiro(M.Adicional), true});
     l.push_back({"Desconto", Dinheiro(M.Desconto), true});
     if (M.PorQueTotal != preco_frete::Motivo::Nenhum) l.push_back({"Soma das partes", Dinheiro(M.Soma)});
-    l.push_back({"Valor do frete", ComMotivo(M.Total, M.PorQueTotal, R) +
-                                       (M.Total != 0 && M.PorQueTotal == preco_frete::Motivo::Combinado
-                                            ? " (" + Motivo(M.PorQueTotal, R) + ")"
-                                            : ""),
+    l.push_back({"Valor do frete",
+                 ComMotivo(M.Total, M.PorQueTotal, R) + (M.Total != 0 && M.PorQueTotal == preco_frete::Motivo::Combinado
+                                                             ? " (" + Motivo(M.PorQueTotal, R) + ")"
+                                                             : ""),
                  true});
     return l;
 }

@@ -14,8 +14,8 @@ class TDataSet;
 namespace memoria_calculo {
 
 struct Linha {
-    std::string Item;   // the caption, as the clerk says it
-    std::string Valor;  // the figure or text, in Brazilian formats
+    std::string Item;       // the caption, as the clerk says it
+    std::string Valor;      // the figure or text, in Brazilian formats
     bool Destaque = false;  // a part of the freight, or its total
 };
 

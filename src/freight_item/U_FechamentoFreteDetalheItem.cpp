@@ -182,7 +182,8 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRe
     Novo1->SetEnabled(false);
     b_memoria = new TSpeedButton(ToolBar1, QStringLiteral("b_memoria"), QString::fromUtf8("&Memória de Cálculo"),
                                  QString::fromUtf8("Memória de Cálculo do Frete (F9)"));
-    b_memoria->setFixedWidth(QFontMetrics(b_memoria->font()).horizontalAdvance(QString::fromUtf8("Memória de Cálculo")) + 16);
+    b_memoria->setFixedWidth(
+        QFontMetrics(b_memoria->font()).horizontalAdvance(QString::fromUtf8("Memória de Cálculo")) + 16);
     Memoria1 = PopupMenu1->Add(QStringLiteral("Memoria1"), QString::fromUtf8("&Memória de Cálculo"),
                                QKeySequence(Qt::Key_F9));
     // a closed order's receipt says why nothing can be typed (shown by the opening)
@@ -227,7 +228,8 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRe
     area->addWidget(Label2, 0, 4, 1, 2);
     area->addWidget(DBText22, 1, 4, 1, 2);
 
-    check_recebimento = new TCheckBox(Panel37, QStringLiteral("check_recebimento"), QStringLiteral("Vincular Recebimento"));
+    check_recebimento = new TCheckBox(Panel37, QStringLiteral("check_recebimento"),
+                                      QStringLiteral("Vincular Recebimento"));
     GroupBox1 = new TGroupBox(Panel37, QStringLiteral("GroupBox1"));
     auto* grupo = new QHBoxLayout(GroupBox1);
     grupo->setContentsMargins(6, 2, 6, 2);
@@ -257,7 +259,8 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRe
     DBText6 = r.Texto("DBText6", "RAZAO_SOCIAL_TRANSPORTADORA");
     Label5 = r.Rotulo("Label5", QStringLiteral("Tipo Frota"));
     DBEdit6 = r.Numero("DBEdit6", "CODIGO_TIPO_FROTA");
-    b_frota = new TSpeedButton(Panel37, QStringLiteral("b_frota"), QString(), QString::fromUtf8("Pesquisa Espécies de Gado"));
+    b_frota = new TSpeedButton(Panel37, QStringLiteral("b_frota"), QString(),
+                               QString::fromUtf8("Pesquisa Espécies de Gado"));
     DBText15 = r.Texto("DBText15", "DESCRICAO_FROTA");
     for (TSpeedButton* b : {b_transportadora, b_frota}) {
         b->setIcon(StandardIcon(this, QStyle::SP_FileDialogContentsView));
@@ -366,9 +369,14 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRe
     DBText18 = k.Celula("DBText18", "KM_RECEBIMENTO");
     DBText19 = k.Celula("DBText19", "KM_NEGOCIADO_TOTAL");
     DBEdit3 = k.Numero("DBEdit3", "VALOR_FRETE");
-    const QString linhasKm[] = {QString::fromUtf8("Cabeças"), QStringLiteral("Asfalto"), QStringLiteral("Terra"),
-                                QString::fromUtf8("Valor Saída"), QString::fromUtf8("Valor Pedágio"),
-                                QStringLiteral("Adicional"), QStringLiteral("Desconto"), QStringLiteral("Total")};
+    const QString linhasKm[] = {QString::fromUtf8("Cabeças"),
+                                QStringLiteral("Asfalto"),
+                                QStringLiteral("Terra"),
+                                QString::fromUtf8("Valor Saída"),
+                                QString::fromUtf8("Valor Pedágio"),
+                                QStringLiteral("Adicional"),
+                                QStringLiteral("Desconto"),
+                                QStringLiteral("Total")};
     km->addWidget(Titulo(PnlKM, QStringLiteral("Capacidade Frota")), 0, 1);
     km->addWidget(Titulo(PnlKM, QStringLiteral("Transportadas")), 0, 2);
     km->addWidget(Titulo(PnlKM, QStringLiteral("Negociadas")), 0, 3);
@@ -413,9 +421,9 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRe
     DBEdit11 = s.Numero("DBEdit11", "VALOR_ADICIONAL_FRETE");
     DBEdit12 = s.Numero("DBEdit12", "VALOR_DESCONTO_FRETE");
     DBText23 = s.Celula("DBText23", "VALOR_FRETE");
-    const QString linhasSetor[] = {QStringLiteral("Setor Coleta"), QStringLiteral("Valor Frete"),
+    const QString linhasSetor[] = {QStringLiteral("Setor Coleta"),     QStringLiteral("Valor Frete"),
                                    QString::fromUtf8("Valor Pedágio"), QStringLiteral("Adicional"),
-                                   QStringLiteral("Desconto"), QStringLiteral("Total")};
+                                   QStringLiteral("Desconto"),         QStringLiteral("Total")};
     QWidget* celulasSetor[] = {DBText20, DBText21, CelulaPedagio(PnlSetor, txtValorPedagioSetor, edtValorPedagioSetor),
                                DBEdit11, DBEdit12, DBText23};
     for (int i = 0; i < 6; ++i) {
@@ -427,7 +435,8 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRe
     setor->setRowStretch(6, 1);
 
     // the pricing leaves an amount of 0 empty (so that nothing changes), yet it reads 0,00
-    for (TDBText* t : {DBText12, DBText16, txtValorSaida, txtValorPedagioKM, DBText21, txtValorPedagioSetor, DBText23}) {
+    for (TDBText* t :
+         {DBText12, DBText16, txtValorSaida, txtValorPedagioKM, DBText21, txtValorPedagioSetor, DBText23}) {
         t->SetEmptyAsZero(true);
     }
     for (TDBEdit* e : {edtValorPedagioKM, DBEdit7, DBEdit10, DBEdit3, edtValorPedagioSetor, DBEdit11, DBEdit12}) {
@@ -446,10 +455,26 @@ TF_FechamentoFreteDetalheItem::TF_FechamentoFreteDetalheItem(QWidget* Owner, TRe
     }
 
     // Tab order: the receipt area, then the per-km panel, then the sector panel.
-    const QWidget* ordem[] = {check_recebimento, DBLookupComboBox1, DBEdit1, DBEdit6, DBEdit4, DBEdit8,
-                              AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2, DBEdit13,
-                              DBEdit9, EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, edtValorPedagioKM, DBEdit7,
-                              DBEdit10, DBEdit3, edtValorPedagioSetor, DBEdit11, DBEdit12};
+    const QWidget* ordem[] = {check_recebimento,
+                              DBLookupComboBox1,
+                              DBEdit1,
+                              DBEdit6,
+                              DBEdit4,
+                              DBEdit8,
+                              AdrockDBDateTimeEdit1,
+                              cxDBDateEdit1,
+                              AdrockDBDateTimeEdit2,
+                              DBEdit13,
+                              DBEdit9,
+                              EdtKM_NEGOCIADO,
+                              EdtKM_NEGOCIADO_TERRA,
+                              edtValorPedagioKM,
+                              DBEdit7,
+                              DBEdit10,
+                              DBEdit3,
+                              edtValorPedagioSetor,
+                              DBEdit11,
+                              DBEdit12};
     for (size_t i = 1; i < std::size(ordem); ++i) {
         setTabOrder(const_cast<QWidget*>(ordem[i - 1]), const_cast<QWidget*>(ordem[i]));
     }
@@ -789,9 +814,9 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
                 Ctl::Close(DBEdit3);
             }
         } else {
-            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit4,
-                                                              DBEdit8, AdrockDBDateTimeEdit1, cxDBDateEdit1,
-                                                              AdrockDBDateTimeEdit2}) {
+            for (QWidget* c :
+                 std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit4, DBEdit8,
+                                                 AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2}) {
                 Ctl::Close(c);
             }
         }
@@ -806,11 +831,29 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
             }
         }
     } else {
-        for (QWidget* c : std::initializer_list<QWidget*>{
-                 B_Grava, DBEdit1, b_transportadora, DBEdit6, b_frota, DBEdit4, EdtKM_NEGOCIADO, DBEdit3,
-                 EdtKM_NEGOCIADO_TERRA, DBEdit7, DBEdit8, DBEdit9, DBEdit10, edtValorPedagioKM, DBEdit11, DBEdit12,
-                 edtValorPedagioSetor, AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2, check_recebimento,
-                 DBLookupComboBox1, DBEdit13}) {
+        for (QWidget* c : std::initializer_list<QWidget*>{B_Grava,
+                                                          DBEdit1,
+                                                          b_transportadora,
+                                                          DBEdit6,
+                                                          b_frota,
+                                                          DBEdit4,
+                                                          EdtKM_NEGOCIADO,
+                                                          DBEdit3,
+                                                          EdtKM_NEGOCIADO_TERRA,
+                                                          DBEdit7,
+                                                          DBEdit8,
+                                                          DBEdit9,
+                                                          DBEdit10,
+                                                          edtValorPedagioKM,
+                                                          DBEdit11,
+                                                          DBEdit12,
+                                                          edtValorPedagioSetor,
+                                                          AdrockDBDateTimeEdit1,
+                                                          cxDBDateEdit1,
+                                                          AdrockDBDateTimeEdit2,
+                                                          check_recebimento,
+                                                          DBLookupComboBox1,
+                                                          DBEdit13}) {
             Ctl::Disable(c);
         }
         for (QWidget* c : std::initializer_list<QWidget*>{DBEdit1, EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
@@ -819,9 +862,8 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
         }
         // a closed order shows the receipt's own exit value, never another receipt's
         MostraPainel(Valor("Tipo_Tabela_Preco_Gado") != 0 ? PnlSetor : PnlKM);
-        LblSomenteConsulta->setText(
-            QString::fromUtf8("Frete fechado em %1 — somente consulta")
-                .arg(Q(DateToStr(Campo("data_fechamento_frete")->AsDateTime()))));
+        LblSomenteConsulta->setText(QString::fromUtf8("Frete fechado em %1 — somente consulta")
+                                        .arg(Q(DateToStr(Campo("data_fechamento_frete")->AsDateTime()))));
         LblSomenteConsulta->setVisible(true);
     }
 
@@ -843,12 +885,12 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
                                                               cxDBDateEdit1, AdrockDBDateTimeEdit2}) {
                 Ctl::Close(c);
             }
-            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit7,
-                                                              DBEdit10, edtValorPedagioKM, DBEdit9}) {
+            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit7, DBEdit10,
+                                                              edtValorPedagioKM, DBEdit9}) {
                 Ctl::Disable(c);
             }
-            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
-                                                              DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
+            for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7,
+                                                              DBEdit9, DBEdit10, edtValorPedagioKM}) {
                 Ctl::Grey(c);
             }
         }
@@ -1002,8 +1044,8 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
     } else {
         ZeraKmCabecas();
         // without a carrier no table prices any part
-        for (const char* parte : {"Valor_Frete_Asfalto", "Valor_Frete_Terra", "Valor_Saida", "Valor_Frete_Setor",
-                                  "Valor_Pedagio"}) {
+        for (const char* parte :
+             {"Valor_Frete_Asfalto", "Valor_Frete_Terra", "Valor_Saida", "Valor_Frete_Setor", "Valor_Pedagio"}) {
             EscreveValor(parte, 0);
         }
         TotalSetor();
@@ -1092,8 +1134,9 @@ void TF_FechamentoFreteDetalheItem::VerificaPermissaoKm(const char* Nome, double
     const double b = ArredondaValor(-2, Anterior);
     // only 1 allows: any other value would change the km without justification or record
     if (a != b && PERMITE_ALTERAR_KM_NEGOCIADO != 1) {
-        ShowMessage(QString::fromUtf8("Usuário sem permissão para alterar o KM Negociado! "
-                                      "Verifique as permissões no cadastro de Funcionário!"));
+        ShowMessage(
+            QString::fromUtf8("Usuário sem permissão para alterar o KM Negociado! "
+                              "Verifique as permissões no cadastro de Funcionário!"));
         Escreve(Nome, Anterior);
         Abort();
     }
@@ -1170,10 +1213,10 @@ void TF_FechamentoFreteDetalheItem::MarcaVinculo(bool Marcado) {
 }
 
 void TF_FechamentoFreteDetalheItem::FechaValoresDoVinculado() {
-    for (QWidget* c : std::initializer_list<QWidget*>{AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2,
-                                                      EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7,
-                                                      DBEdit9, DBEdit10, edtValorPedagioKM, DBEdit11, DBEdit12,
-                                                      edtValorPedagioSetor}) {
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{AdrockDBDateTimeEdit1, cxDBDateEdit1, AdrockDBDateTimeEdit2, EdtKM_NEGOCIADO,
+                                         DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM,
+                                         DBEdit11, DBEdit12, edtValorPedagioSetor}) {
         Ctl::Close(c);
     }
 }
@@ -1189,7 +1232,8 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
         Ctl::Open(DBEdit8);
         FechaValoresDoVinculado();
         if (!antesDoVinculo_) {
-            antesDoVinculo_.emplace(Campo("VALOR_ADICIONAL_FRETE")->AsVariant(), Campo("VALOR_DESCONTO_FRETE")->AsVariant());
+            antesDoVinculo_.emplace(Campo("VALOR_ADICIONAL_FRETE")->AsVariant(),
+                                    Campo("VALOR_DESCONTO_FRETE")->AsVariant());
         }
         EscreveValor("VALOR_ADICIONAL_FRETE", 0);
         EscreveValor("VALOR_DESCONTO_FRETE", 0);

@@ -83,9 +83,9 @@ public:
 
     // Per-km panel.
     TPanel* PnlKM;
-    TDBText* DBText2;  // fleet capacity
-    TDBText* DBText3;  // transported head
-    TDBEdit* DBEdit9;  // negotiated head
+    TDBText* DBText2;   // fleet capacity
+    TDBText* DBText3;   // transported head
+    TDBEdit* DBEdit9;   // negotiated head
     TDBText* DBText11;  // asphalt distance of the farm
     TDBEdit* EdtKM_NEGOCIADO;
     TDBText* DBText12;  // asphalt part
@@ -112,9 +112,9 @@ public:
     TDBEdit* DBEdit12;  // discount
     TDBText* DBText23;  // freight value
 
-    TSpeedButton* b_memoria;  // the calculation breakdown of the receipt as priced now
+    TSpeedButton* b_memoria;     // the calculation breakdown of the receipt as priced now
     TLabel* LblSomenteConsulta;  // "Frete fechado em …" on a closed order's receipt
-    TMenuItem* Memoria1;      // the same from the keyboard (F9)
+    TMenuItem* Memoria1;         // the same from the keyboard (F9)
 
     TQuery* Q_BuscaRecebimento;  // receipts that may be the principal of this one
     TDataSource* DS_BuscaRecebimento;
@@ -136,11 +136,11 @@ public:
 
     // Pricing.
     double Valor_Frete_Asfalto(double nId_Ordem_Compra_Gado, double nId_Recebimento_Gado, double nId_Pesagem_Gado,
-                               double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Asfalto,
-                               double n_qtd_transp, double n_qtd_negociada, double nKm_Terra);
+                               double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Asfalto, double n_qtd_transp,
+                               double n_qtd_negociada, double nKm_Terra);
     double Valor_Frete_Terra(double nId_Ordem_Compra_Gado, double nId_Recebimento_Gado, double nId_Pesagem_Gado,
-                             double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Terra,
-                             double n_qtd_transp, double n_qtd_negociada, double nKm_Asfalto);
+                             double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Terra, double n_qtd_transp,
+                             double n_qtd_negociada, double nKm_Asfalto);
     double Valor_Frete_Setor(double nId_Propriedade_Rural, double nId_Transportadora, double nId_Tipo_Frota);
     double Valor_Pedagio(double nId_Propriedade_Rural, double nId_Transportadora, double nId_Tipo_Frota);
     double Valor_Saida_Frete(double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Terra, double nKm_Asfalto);
@@ -241,8 +241,8 @@ private:
     void MarcaVinculo(bool Marcado);
 
     TRecebimentoAberto aberto_;  // the opener's record, order and reload
-    bool calculoLido_ = false;  // the carrier step has loaded the carrier's freight calculation
-    Entradas precificado_;      // the inputs the receipt's parts were last priced for
+    bool calculoLido_ = false;   // the carrier step has loaded the carrier's freight calculation
+    Entradas precificado_;       // the inputs the receipt's parts were last priced for
     // Km and head a sector carrier (or none) cleared, given back when a per-km carrier is chosen again.
     struct KmCabecas {
         double km = 0, kmTerra = 0, cabecas = 0;

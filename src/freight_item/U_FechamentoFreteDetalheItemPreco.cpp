@@ -86,7 +86,7 @@ double TF_FechamentoFreteDetalheItem::Valor_Pedagio(double nId_Propriedade_Rural
     return setor.Pedagio;
 }
 
-double TF_FechamentoFreteDetalheItem::Valor_Saida_Frete(double nTipo_Frota, double nId_Preco_Frete_Km,
-                                                        double nKm_Terra, double nKm_Asfalto) {
+double TF_FechamentoFreteDetalheItem::Valor_Saida_Frete(double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Terra,
+                                                        double nKm_Asfalto) {
     return preco_frete::PrecificaSaida(nTipo_Frota, nId_Preco_Frete_Km, nKm_Terra, nKm_Asfalto).Valor;
 }

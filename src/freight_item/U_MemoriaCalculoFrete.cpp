@@ -9,7 +9,6 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 
-
 #include "platform/db/TDataSet.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -44,7 +43,7 @@ const char* const kSqlUltimaMemoria[] = {
 
 // The record's receipt priced as it stands, and its working as the clerk reads it.
 std::pair<preco_frete::Memoria, std::vector<memoria_calculo::Linha>> Calcula(const TDataSet& Registro,
-                                                                              double OrdemCompra) {
+                                                                             double OrdemCompra) {
     preco_frete::Memoria m = preco_frete::Calcula(memoria_calculo::DoRegistro(Registro, OrdemCompra));
     auto linhas = memoria_calculo::Linhas(m, Registro.FieldByName("razao_social_transportadora")->AsString());
     return {std::move(m), std::move(linhas)};
@@ -68,8 +67,8 @@ TF_MemoriaCalculoFrete::TF_MemoriaCalculoFrete(QWidget* Owner) : TF_Single_Form5
     B_Pdf = new TSpeedButton(ToolBar1, QStringLiteral("B_Pdf"), QStringLiteral("Salvar P&DF"),
                              QString::fromUtf8("Salvar a memória de cálculo em um arquivo PDF (Ctrl+S)"));
     B_Pdf->setFixedWidth(80);
-    Imprime1 =
-        PopupMenu3->Add(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    Imprime1 = PopupMenu3->Add(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
+                               QKeySequence(Qt::CTRL | Qt::Key_P));
     Pdf1 = PopupMenu3->Add(QStringLiteral("Pdf1"), QStringLiteral("Salvar P&DF"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Relatorio = new TRelatorioMemoriaCalculo(this, QStringLiteral("Relatorio"));
 
@@ -149,7 +148,8 @@ void TF_MemoriaCalculoFrete::Mostra() {
         for (const memoria_calculo::Comparacao& c : memoria_calculo::Compara(gravada_->Linhas, linhas_)) {
             grade_.push_back({{Q(c.Item), Q(c.Gravado.value_or("")), Q(c.Hoje.value_or("")),
                                c.Difere ? QStringLiteral("difere") : QString()},
-                              c.Destaque, c.Difere});
+                              c.Destaque,
+                              c.Difere});
         }
     } else {
         colunas_ = {QStringLiteral("Item"), fechado_ ? QStringLiteral("Recalculada hoje") : QStringLiteral("Valor")};
@@ -158,14 +158,15 @@ void TF_MemoriaCalculoFrete::Mostra() {
 
     QString nota;
     if (fechado_ && !gravada_) {
-        nota = QString::fromUtf8("Frete fechado. Este recebimento foi gravado sem memória de cálculo: "
-                                 "mostrado o recálculo de hoje.");
+        nota = QString::fromUtf8(
+            "Frete fechado. Este recebimento foi gravado sem memória de cálculo: "
+            "mostrado o recálculo de hoje.");
     } else if (fechado_) {
-        nota =
-            QString::fromUtf8("Frete fechado. Memória gravada em %1 por %2, ao lado do recálculo de hoje: %3")
-                .arg(Q(gravada_->Data), Q(gravada_->Usuario),
-                     Difere() ? QString::fromUtf8("as linhas marcadas diferem (as tabelas mudaram desde a gravação).")
-                              : QString::fromUtf8("sem diferenças."));
+        nota = QString::fromUtf8("Frete fechado. Memória gravada em %1 por %2, ao lado do recálculo de hoje: %3")
+                   .arg(Q(gravada_->Data), Q(gravada_->Usuario),
+                        Difere()
+                            ? QString::fromUtf8("as linhas marcadas diferem (as tabelas mudaram desde a gravação).")
+                            : QString::fromUtf8("sem diferenças."));
     }
     Label2->SetCaption(nota);
     Label2->setVisible(!nota.isEmpty());
@@ -214,10 +215,10 @@ void TF_MemoriaCalculoFrete::B_ImprimeClick(QObject*) {
 }
 
 void TF_MemoriaCalculoFrete::B_PdfClick(QObject*) {
-    const QString arquivo =
-        SaveFileName(QString::fromUtf8("Salvar memória de cálculo em PDF"),
-                     QString::fromUtf8("Memória de Cálculo %1.pdf").arg(Q(FormatFloat("0", cabecalho_.Recebimento))),
-                     QStringLiteral("PDF (*.pdf)"));
+    const QString arquivo = SaveFileName(
+        QString::fromUtf8("Salvar memória de cálculo em PDF"),
+        QString::fromUtf8("Memória de Cálculo %1.pdf").arg(Q(FormatFloat("0", cabecalho_.Recebimento))),
+        QStringLiteral("PDF (*.pdf)"));
     if (!arquivo.isEmpty()) SalvaPdf(arquivo);
 }
 

@@ -93,14 +93,15 @@ lookup::Exibicao ExibicaoDe(const TField* field) {
     using Tipo = lookup::Exibicao::Tipo;
     if (!field) return {};
     switch (field->DataType()) {
-    case ftFloat: return {Tipo::Numero, field->DisplayFormat()};
-    case ftInteger:
-    case ftLargeint:
-        // Whole numbers read the same as the server writes them, unless a format says otherwise.
-        return field->DisplayFormat().empty() ? lookup::Exibicao{} : lookup::Exibicao{Tipo::Numero, field->DisplayFormat()};
-    case ftDate: return {Tipo::Data, field->DisplayFormat()};
-    case ftDateTime: return {Tipo::DataHora, field->DisplayFormat()};
-    default: return {};
+        case ftFloat: return {Tipo::Numero, field->DisplayFormat()};
+        case ftInteger:
+        case ftLargeint:
+            // Whole numbers read the same as the server writes them, unless a format says otherwise.
+            return field->DisplayFormat().empty() ? lookup::Exibicao{}
+                                                  : lookup::Exibicao{Tipo::Numero, field->DisplayFormat()};
+        case ftDate: return {Tipo::Data, field->DisplayFormat()};
+        case ftDateTime: return {Tipo::DataHora, field->DisplayFormat()};
+        default: return {};
     }
 }
 
@@ -124,8 +125,8 @@ void TF_PesquisaColuna::Filtra(const std::function<void()>& Extra) {
     const std::string coluna = ComboBox1->currentText().toStdString();
     // The fields of the last opening stay until the next one.
     const lookup::Exibicao exibicao = ExibicaoDe(Query->FindField(coluna));
-    const lookup::LinhaFiltro filtro = lookup::MontaLinhaFiltro(coluna, ComboBox2->currentText().toStdString(),
-                                                                Modo(), Word_Search->text().toStdString(), exibicao);
+    const lookup::LinhaFiltro filtro = lookup::MontaLinhaFiltro(coluna, ComboBox2->currentText().toStdString(), Modo(),
+                                                                Word_Search->text().toStdString(), exibicao);
     lookup::AplicaFiltro(Query->SQL(), filtro.linha);
     if (Extra) Extra();
     TParam& valor = Query->ParamByName(lookup::kParametroValor);

@@ -49,8 +49,7 @@ public:
                      const QModelIndex& Index) override {
         const bool click = Event->type() == QEvent::MouseButtonRelease &&
                            static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
-        const bool space =
-            Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Space;
+        const bool space = Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Space;
         if (!click && !space) return false;
         toggle_(Index.row());
         return true;
@@ -152,8 +151,7 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
         const bool multi = p.utilizaMultiplasSelecao;
         pnlMultiplasSelecao->setVisible(multi);
 
-        if (p.nomeCampoAtivo.empty() && UpperCase(p.Sql).find("ATIVO") != std::string::npos)
-            p.nomeCampoAtivo = "ATIVO";
+        if (p.nomeCampoAtivo.empty() && UpperCase(p.Sql).find("ATIVO") != std::string::npos) p.nomeCampoAtivo = "ATIVO";
         pnlAtivo->setVisible(!p.nomeCampoAtivo.empty());
         chkAtivos->setVisible(!p.EscondeCheckAtivoInativo);
         chkInativos->setVisible(!p.EscondeCheckAtivoInativo);
@@ -196,9 +194,8 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open() {
         for (const std::string& nome : dados) cxGrid1->AddColumn(Q(nome), Q(nome), 64, Qt::AlignLeft);
         cxGrid1->setItemDelegateForColumn(0, nullptr);
         if (multi) {
-            cxGrid1->setItemDelegateForColumn(0, new TCheckColumnDelegate(cxGrid1, [this](int Row) {
-                Guard(cxGrid1, [&] { MarcaLinha(Row); });
-            }));
+            cxGrid1->setItemDelegateForColumn(
+                0, new TCheckColumnDelegate(cxGrid1, [this](int Row) { Guard(cxGrid1, [&] { MarcaLinha(Row); }); }));
         }
         AjustaColunas();
         for (const std::string& nome : dados) ComboBox1->addItem(Q(nome));
@@ -343,9 +340,9 @@ void TF_PesquisaGlobal5Report::MarcaTodos(Marca marca) {
     while (!Query->Eof()) {
         Query->Edit();
         switch (marca) {
-        case Marca::Todos: sel->SetAsInteger(1); break;
-        case Marca::Nenhum: sel->SetAsInteger(0); break;
-        case Marca::Inverte: sel->SetAsInteger(!sel->IsNull() && sel->AsFloat() == 0 ? 1 : 0); break;
+            case Marca::Todos: sel->SetAsInteger(1); break;
+            case Marca::Nenhum: sel->SetAsInteger(0); break;
+            case Marca::Inverte: sel->SetAsInteger(!sel->IsNull() && sel->AsFloat() == 0 ? 1 : 0); break;
         }
         Query->Post();
         Query->Next();

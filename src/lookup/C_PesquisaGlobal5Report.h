@@ -40,7 +40,7 @@ public:
     TSpeedButton* b_SelecionarTodos;
     TSpeedButton* b_DesmarcarTodos;
     TSpeedButton* b_InverterSelecao;
-    TcxGrid* cxGrid1;  // the table view: check-box column, nine data columns, hidden active flag
+    TcxGrid* cxGrid1;       // the table view: check-box column, nine data columns, hidden active flag
     TUpdateSQL* UPD_Query;  // no statements: the cached ticks are never applied
     TMenuItem* Localizar1;
 
@@ -76,8 +76,8 @@ private:
     bool AtivoVisivel() const { return !pnlAtivo->isHidden(); }
 
     int modoPesquisa_ = 0;
-    std::string campoAtivo_;   // the result's own name of the active flag column
-    std::string campoSel_;     // the result's own name of the selection column
-    int colunasN_ = 0;         // result columns but the active flag: more than 3 are sized to content
+    std::string campoAtivo_;  // the result's own name of the active flag column
+    std::string campoSel_;    // the result's own name of the selection column
+    int colunasN_ = 0;        // result columns but the active flag: more than 3 are sized to content
 };
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;

@@ -24,9 +24,7 @@ int LastLineWith(const TStringList& lines, const std::string& marker) {
     return -1;
 }
 
-[[noreturn]] void MissingMarkers() {
-    throw Exception("A consulta da pesquisa não tem as linhas de marcação.");
-}
+[[noreturn]] void MissingMarkers() { throw Exception("A consulta da pesquisa não tem as linhas de marcação."); }
 
 std::string ReplaceAll(std::string text, char what, const std::string& with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -65,16 +63,20 @@ std::string FormatoDataServidor(const std::string& formato) {
 // A number as the grid shows it: without a format, as many digits as it has and a decimal comma;
 // with a format of 0, #, the thousands comma and the decimal point, that format's digits.
 std::string NumeroExibido(const std::string& nome, const std::string& formato) {
-    if (formato.empty())
-        return "replace(CAST(trim_scale(CAST(" + nome + " AS numeric)) AS text), '.', ',')";
+    if (formato.empty()) return "replace(CAST(trim_scale(CAST(" + nome + " AS numeric)) AS text), '.', ',')";
     int minInteiros = 0, decimais = 0, minDecimais = 0;
     bool milhar = false, aposPonto = false;
     for (char c : formato.substr(0, formato.find(';'))) {
-        if (c == '.') aposPonto = true;
-        else if (c == ',' && !aposPonto) milhar = true;
-        else if (c == '0' && aposPonto) minDecimais = ++decimais;
-        else if (c == '#' && aposPonto) ++decimais;
-        else if (c == '0') ++minInteiros;
+        if (c == '.')
+            aposPonto = true;
+        else if (c == ',' && !aposPonto)
+            milhar = true;
+        else if (c == '0' && aposPonto)
+            minDecimais = ++decimais;
+        else if (c == '#' && aposPonto)
+            ++decimais;
+        else if (c == '0')
+            ++minInteiros;
     }
     std::string mascara;
     constexpr int kPosicoes = 18;
@@ -156,15 +158,16 @@ Comparacao Predicado(const std::string& operador, const std::string& valor) {
 std::string TextoExibido(const std::string& coluna, const Exibicao& exibicao) {
     const std::string nome = QuoteIdentifier(coluna);
     switch (exibicao.tipo) {
-    case Exibicao::Tipo::Texto: break;
-    case Exibicao::Tipo::Numero: return NumeroExibido(nome, exibicao.formato);
-    case Exibicao::Tipo::Data: return "to_char(" + nome + ", " + Literal(FormatoDataServidor(exibicao.formato)) + ')';
-    case Exibicao::Tipo::DataHora:
-        if (!exibicao.formato.empty())
+        case Exibicao::Tipo::Texto: break;
+        case Exibicao::Tipo::Numero: return NumeroExibido(nome, exibicao.formato);
+        case Exibicao::Tipo::Data:
             return "to_char(" + nome + ", " + Literal(FormatoDataServidor(exibicao.formato)) + ')';
-        // The time shows only when there is one.
-        return "CASE WHEN " + nome + " = date_trunc('day', " + nome + ") THEN to_char(" + nome +
-               ", 'DD/MM/YYYY') ELSE to_char(" + nome + ", 'DD/MM/YYYY HH24:MI:SS') END";
+        case Exibicao::Tipo::DataHora:
+            if (!exibicao.formato.empty())
+                return "to_char(" + nome + ", " + Literal(FormatoDataServidor(exibicao.formato)) + ')';
+            // The time shows only when there is one.
+            return "CASE WHEN " + nome + " = date_trunc('day', " + nome + ") THEN to_char(" + nome +
+                   ", 'DD/MM/YYYY') ELSE to_char(" + nome + ", 'DD/MM/YYYY HH24:MI:SS') END";
     }
     return "CAST(" + nome + " AS text)";
 }
@@ -233,9 +236,9 @@ bool AplicaOrdem(TStringList& lines, const std::string& coluna) {
 std::string PadraoPesquisa(const std::string& digitado, ModoPesquisa modo) {
     const std::string w = LikeLiteral(Trim(UpperCase(digitado)));
     switch (modo) {
-    case ModoPesquisa::Conteudo: return '%' + w + '%';
-    case ModoPesquisa::IniciadoPor: return w + '%';
-    case ModoPesquisa::FinalizadoPor: break;
+        case ModoPesquisa::Conteudo: return '%' + w + '%';
+        case ModoPesquisa::IniciadoPor: return w + '%';
+        case ModoPesquisa::FinalizadoPor: break;
     }
     return '%' + w;
 }
@@ -275,8 +278,8 @@ std::string OrdenaPorTitulo(const std::string& statement, const std::string& col
     if (!filtro.empty()) novo += " where " + Trim(filtro);
     if (EndsInLineComment(novo)) novo += '\n';
     const std::string q = QuoteIdentifier(coluna);
-    const std::string direcao =
-        s.find(" order by " + q + kAscendente) != std::string::npos ? kDescendente : kAscendente;
+    const std::string direcao = s.find(" order by " + q + kAscendente) != std::string::npos ? kDescendente
+                                                                                            : kAscendente;
     if (ordem != q) novo += " order by " + q + direcao;
     return novo;
 }

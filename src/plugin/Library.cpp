@@ -10,8 +10,6 @@
 
 #include "errors/U_Erro.h"
 #include "freight/U_FechamentoFrete.h"
-#include "session/U_Datamodule_Library.h"
-#include "session/U_TALIX.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -21,6 +19,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyDispatch.h"
 #include "platform/ui/TApplication.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TALIX.h"
 
 namespace library {
 namespace {

@@ -171,8 +171,8 @@ ColunaEstrada Coluna(Estrada Via) {
 }  // namespace
 
 bool SemPreco(Motivo m) {
-    return m == Motivo::SemPrecoKm || m == Motivo::TabelaNaoConfigurada || m == Motivo::TabelaInativa || m == Motivo::SemFaixa ||
-           m == Motivo::SemPrecoFrota || m == Motivo::SemPrecoSetor;
+    return m == Motivo::SemPrecoKm || m == Motivo::TabelaNaoConfigurada || m == Motivo::TabelaInativa ||
+           m == Motivo::SemFaixa || m == Motivo::SemPrecoFrota || m == Motivo::SemPrecoSetor;
 }
 
 // One per-km part: its own km priced in the band of the total distance, then scaled by the head
@@ -207,8 +207,7 @@ ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
                 Result = p.Km * Valor;
             } else if (Tipo == "C") {
                 p.FatorNegociadas = E.CabecasTransportadas > 0;
-                Result = p.FatorNegociadas ? p.Km * Valor * E.CabecasNegociadas / E.CabecasTransportadas
-                                           : p.Km * Valor;
+                Result = p.FatorNegociadas ? p.Km * Valor * E.CabecasNegociadas / E.CabecasTransportadas : p.Km * Valor;
             } else {
                 p.PorQue = Motivo::TipoDesconhecido;
             }
@@ -222,7 +221,8 @@ ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
     if (p.CabecasPesadas > 0 && p.CabecasPesadas != p.CabecasCurral) {
         p.EscalaCurral = true;
         Result = Result / p.CabecasPesadas * p.CabecasCurral;  // divided first, then multiplied
-        if (p.CabecasCurral == 0 && p.PorQue == Motivo::Nenhum && p.Bruto != 0) p.PorQue = Motivo::NenhumaCabecaNoCurral;
+        if (p.CabecasCurral == 0 && p.PorQue == Motivo::Nenhum && p.Bruto != 0)
+            p.PorQue = Motivo::NenhumaCabecaNoCurral;
     }
     p.Valor = Result;
     return p;
@@ -292,7 +292,8 @@ std::vector<SetorColeta> SetoresDaCidade(double Cidade, double TabelaColeta) {
     q.Open();
     std::vector<SetorColeta> setores;
     for (q.First(); !q.Eof(); q.Next()) {
-        setores.push_back(SetorColeta{q.FieldByName("id_setor_coleta")->AsFloat(), q.FieldByName("descricao")->AsString()});
+        setores.push_back(
+            SetorColeta{q.FieldByName("id_setor_coleta")->AsFloat(), q.FieldByName("descricao")->AsString()});
     }
     return setores;
 }

@@ -54,12 +54,12 @@ struct ParteKm {
     double Km = 0;       // the part's own km
     double KmTotal = 0;  // the distance whose band prices the part
     std::optional<Faixa> FaixaKm;
-    double PrecoUnitario = 0;       // the band's price for the road
-    bool FatorNegociadas = false;   // type C with transported head: × negotiated ÷ transported
+    double PrecoUnitario = 0;      // the band's price for the road
+    bool FatorNegociadas = false;  // type C with transported head: × negotiated ÷ transported
     double CabecasNegociadas = 0, CabecasTransportadas = 0;
-    double Bruto = 0;               // the part before the pen scaling
+    double Bruto = 0;  // the part before the pen scaling
     double CabecasPesadas = 0, CabecasCurral = 0;
-    bool EscalaCurral = false;      // head weighed and not all penned: ÷ weighed × penned
+    bool EscalaCurral = false;  // head weighed and not all penned: ÷ weighed × penned
     double Valor = 0;
     Motivo PorQue = Motivo::Nenhum;  // why the part is 0, or Nenhum
 };
@@ -79,7 +79,7 @@ ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, dou
 struct EntradaSetor {
     double Propriedade = 0, Transportadora = 0, TipoFrota = 0;
     bool ComTransportadora = true, ComFrota = true;  // the record has a carrier, a fleet type
-    std::optional<double> Principal;                // the principal receipt it is linked to
+    std::optional<double> Principal;                 // the principal receipt it is linked to
 };
 
 // The sector value and toll with their working.
@@ -128,8 +128,8 @@ struct Memoria {
     double Pedagio = 0;
     bool PedagioDaTabela = false;  // the toll is the table's, not typed
     double Adicional = 0, Desconto = 0;
-    double Soma = 0;   // the parts, toll and additional value, less the discount
-    double Total = 0;  // the freight the receipt is saved with
+    double Soma = 0;                      // the parts, toll and additional value, less the discount
+    double Total = 0;                     // the freight the receipt is saved with
     Motivo PorQueTotal = Motivo::Nenhum;  // Combinado or Vinculado when the total is not the sum
 };
 Memoria Calcula(const Recebimento& R);

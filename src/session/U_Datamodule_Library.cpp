@@ -15,11 +15,15 @@ namespace {
 
 // The parameters stored with the module; connection details come from the settings.
 const char* const kDriverDefaults[] = {
-    "NET PROTOCOL=TNS",        "OPEN MODE=READ/WRITE", "SCHEMA CACHE SIZE=8",   "LANGDRIVER=",
-    "SQLQRYMODE=SERVER",       "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",            "SCHEMA CACHE TIME=-1",
-    "MAX ROWS=-1",             "BATCH COUNT=200",      "ENABLE SCHEMA CACHE=FALSE", "SCHEMA CACHE DIR=",
-    "ENABLE BCD=FALSE",        "ENABLE INTEGERS=FALSE", "LIST SYNONYMS=NONE",    "ROWSET SIZE=20",
-    "BLOBS TO CACHE=6144",     "BLOB SIZE=8192",
+    "NET PROTOCOL=TNS",      "OPEN MODE=READ/WRITE",
+    "SCHEMA CACHE SIZE=8",   "LANGDRIVER=",
+    "SQLQRYMODE=SERVER",     "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+    "SCHEMA CACHE TIME=-1",  "MAX ROWS=-1",
+    "BATCH COUNT=200",       "ENABLE SCHEMA CACHE=FALSE",
+    "SCHEMA CACHE DIR=",     "ENABLE BCD=FALSE",
+    "ENABLE INTEGERS=FALSE", "LIST SYNONYMS=NONE",
+    "ROWSET SIZE=20",        "BLOBS TO CACHE=6144",
+    "BLOB SIZE=8192",
 };
 const char* const kConnectionSettings[] = {"SERVER NAME", "PORT", "DATABASE NAME", "USER NAME", "PASSWORD"};
 
@@ -152,8 +156,8 @@ void TDataModule_Library::RestoreHostSession(TDatabase* Sender) {
     q.ExecSQL();
     q.SQL().Clear();
     q.SQL().Add("CALL pkg_talix.set_empresa(:empresa)");
-    q.ParamByName("empresa").SetAsFloat(empresaSessao_ != 0 ? empresaSessao_
-                                                            : StrToFloatDef(Sender->Params().Values("DEFAULT COMPANY"), 1));
+    q.ParamByName("empresa").SetAsFloat(
+        empresaSessao_ != 0 ? empresaSessao_ : StrToFloatDef(Sender->Params().Values("DEFAULT COMPANY"), 1));
     q.ExecSQL();
 }
 

@@ -115,8 +115,9 @@ int EntidadeAtiva(double id_entidade) {
 std::string LeParametrosSessao() {
     TQuery q("data_base");
     // Only this session's rows, also for a role that row security does not bind (superuser, BYPASSRLS).
-    q.SQL().Add("select * from talix.talix_session where name like '*BDE*%' and sessao = talix.sessao_atual()"
-                " order by n_value");
+    q.SQL().Add(
+        "select * from talix.talix_session where name like '*BDE*%' and sessao = talix.sessao_atual()"
+        " order by n_value");
     q.Open();
     std::string lines;
     for (; !q.Eof(); q.Next()) {

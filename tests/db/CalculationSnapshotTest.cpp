@@ -46,14 +46,23 @@ TEST(CalculationSnapshot, UsersAddTheirCompaniesBreakdownsAsThemselvesAndChangeN
     };
     const char* semPermissao = "Usuário sem permissão para esta operação.";
     const Recusa recusas[] = {
-        {ana.get(), kInsere, {Param::number(7019), Param::text("{}")},
+        {ana.get(),
+         kInsere,
+         {Param::number(7019), Param::text("{}")},
          "Usuário sem permissão para a empresa 3! Verificar as empresas do usuário."},
-        {lucia.get(), kInsere, {Param::number(7001), Param::text("{}")},
+        {lucia.get(),
+         kInsere,
+         {Param::number(7001), Param::text("{}")},
          "Usuário sem permissão para alterar registros! Verificar as restrições do usuário."},
-        {ana.get(), "insert into talix_pec.memoria_calculo_frete (id_recebimento_gado, memoria, usuario) "
-                    "values (7001, '{}', 'CARLOS')", {}, semPermissao},
+        {ana.get(),
+         "insert into talix_pec.memoria_calculo_frete (id_recebimento_gado, memoria, usuario) "
+         "values (7001, '{}', 'CARLOS')",
+         {},
+         semPermissao},
         {ana.get(), "update talix_pec.memoria_calculo_frete set memoria = '{}'", {}, semPermissao},
-        {carlos.get(), "update talix_pec.memoria_calculo_frete set data_gravacao = now() - interval '1 day'", {},
+        {carlos.get(),
+         "update talix_pec.memoria_calculo_frete set data_gravacao = now() - interval '1 day'",
+         {},
          semPermissao},
         {carlos.get(), "delete from talix_pec.memoria_calculo_frete", {}, semPermissao},
         {ana.get(), "truncate talix_pec.memoria_calculo_frete", {}, semPermissao},
@@ -65,13 +74,12 @@ TEST(CalculationSnapshot, UsersAddTheirCompaniesBreakdownsAsThemselvesAndChangeN
     }
 
     auto admin = db.connect();
-    for (const char* manutencao : {"update talix_pec.memoria_calculo_frete set memoria = '{}'",
-                                   "delete from talix_pec.memoria_calculo_frete",
-                                   "truncate talix_pec.memoria_calculo_frete"}) {
+    for (const char* manutencao :
+         {"update talix_pec.memoria_calculo_frete set memoria = '{}'", "delete from talix_pec.memoria_calculo_frete",
+          "truncate talix_pec.memoria_calculo_frete"}) {
         auto res = run(admin.get(), manutencao);
         EXPECT_FALSE(res.ok) << manutencao;
-        EXPECT_EQ(mensagem(admin.get(), res.error),
-                  "A memória de cálculo gravada não pode ser alterada nem excluída.")
+        EXPECT_EQ(mensagem(admin.get(), res.error), "A memória de cálculo gravada não pode ser alterada nem excluída.")
             << manutencao;
     }
     EXPECT_EQ(db.scalar("select count(*) || ' ' || count(*) filter (where memoria = '{\"linhas\": []}') "

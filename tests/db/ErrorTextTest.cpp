@@ -45,15 +45,17 @@ TEST(ErrorText, StripsDecorationsAndTranslatesConstraints) {
 TEST(ErrorText, ForARealConstraintViolationOfTheReceiptUpdate) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto c = db.connect("ANA", "ana");
-    auto failed = run(c.get(), "update /*PRG# 6759*/ talix_pec.recebimento_gado\nset\nCODIGO_TIPO_FROTA = $1\n"
-                               "where\nID_RECEBIMENTO_GADO = $2",
+    auto failed = run(c.get(),
+                      "update /*PRG# 6759*/ talix_pec.recebimento_gado\nset\nCODIGO_TIPO_FROTA = $1\n"
+                      "where\nID_RECEBIMENTO_GADO = $2",
                       {Param::number(99), Param::number(7001)});
     ASSERT_FALSE(failed.ok);
     EXPECT_EQ(value(c.get(), "select pkg_erro.mensagem_erro($1) mensagem", {Param::text(failed.error)}),
               "O tipo de frota informado não está cadastrado.");
 
-    auto tooLong = run(c.get(), "update talix_pec.recebimento_gado set JUSTIFICATIVA_KM_NEGOCIADO = repeat('x', 101) "
-                                "where ID_RECEBIMENTO_GADO = 7001");
+    auto tooLong = run(c.get(),
+                       "update talix_pec.recebimento_gado set JUSTIFICATIVA_KM_NEGOCIADO = repeat('x', 101) "
+                       "where ID_RECEBIMENTO_GADO = 7001");
     ASSERT_FALSE(tooLong.ok);
     EXPECT_EQ(value(c.get(), "select pkg_erro.mensagem_erro($1)", {Param::text(tooLong.error)}),
               "Texto maior que o permitido (100 caracteres).");

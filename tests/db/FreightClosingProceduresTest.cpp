@@ -12,8 +12,10 @@ talix::test::SqlResult closeFreight(PGconn* c, const char* procedure, double ord
 }
 
 std::string closingDate(const TestDatabase& db, int order) {
-    return db.scalar("select coalesce(data_fechamento_frete::text, 'open') from talix_pec.ordem_compra_gado "
-                     "where id_ordem_compra_gado = " + std::to_string(order));
+    return db.scalar(
+        "select coalesce(data_fechamento_frete::text, 'open') from talix_pec.ordem_compra_gado "
+        "where id_ordem_compra_gado = " +
+        std::to_string(order));
 }
 
 }  // namespace
@@ -76,8 +78,9 @@ order by i.data,
          i.especie)");
     ASSERT_TRUE(shown.ok) << shown.error;
     ASSERT_EQ(shown.rows.size(), 1u);
-    EXPECT_EQ(value(desk.get(), "select codigo_empresa || ' ' || chave || ' ' || documento "
-                                "from talix_fis.inconsistencia_contabilizacao"),
+    EXPECT_EQ(value(desk.get(),
+                    "select codigo_empresa || ' ' || chave || ' ' || documento "
+                    "from talix_fis.inconsistencia_contabilizacao"),
               "1 7009 CTe 4471/1");
     EXPECT_NE(value(desk.get(), "select descricao_erro from talix_fis.inconsistencia_contabilizacao")
                   .find("Transportes Cerrado Novo"),
@@ -132,8 +135,9 @@ TEST(OnlineAccounting, LeavesOutLinkedReceiptsAndReceiptsWithoutFreight) {
     TestDatabase db(TestDatabase::Template::Demo);
     // carrier 11 now carries a linked receipt of order 1003 and a receipt of order 1010 without freight value
     db.exec("update talix_pec.recebimento_gado set sequencial_transportadora = 11 where id_recebimento_gado = 7007");
-    db.exec("update talix_pec.recebimento_gado set sequencial_transportadora = 11, valor_frete = null "
-            "where id_recebimento_gado = 7014");
+    db.exec(
+        "update talix_pec.recebimento_gado set sequencial_transportadora = 11, valor_frete = null "
+        "where id_recebimento_gado = 7014");
     auto desk = db.connect("ANA", "ana");
     EXPECT_TRUE(closeFreight(desk.get(), "fechar_frete", 1003).ok);
     EXPECT_TRUE(closeFreight(desk.get(), "fechar_frete", 1010).ok);

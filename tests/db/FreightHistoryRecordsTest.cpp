@@ -9,10 +9,11 @@ namespace {
 
 // The history of an order as "receipt column: before -> after by user [approver]", oldest first.
 std::vector<std::string> historyOf(PGconn* c, int order) {
-    auto r = run(c, "select coalesce(id_recebimento_gado::text, '-') || ' ' || coluna || ': ' || "
-                    "coalesce(valor_anterior, 'null') || ' -> ' || coalesce(valor_novo, 'null') || ' by ' || usuario || "
-                    "coalesce(' [' || usuario_autorizador || ']', '') "
-                    "from talix_pec.historico_frete where id_ordem_compra_gado = $1 order by id_historico_frete",
+    auto r = run(c,
+                 "select coalesce(id_recebimento_gado::text, '-') || ' ' || coluna || ': ' || "
+                 "coalesce(valor_anterior, 'null') || ' -> ' || coalesce(valor_novo, 'null') || ' by ' || usuario || "
+                 "coalesce(' [' || usuario_autorizador || ']', '') "
+                 "from talix_pec.historico_frete where id_ordem_compra_gado = $1 order by id_historico_frete",
                  {Param::number(order)});
     EXPECT_TRUE(r.ok) << r.error;
     std::vector<std::string> out;
@@ -39,8 +40,9 @@ TEST(FreightHistory, AMaintenanceUpdateRecordsEachChangedColumnWithItsValuesUser
     const std::string user = value(admin.get(), "select session_user");
     const std::string due = value(admin.get(), "select to_jsonb((current_date + 30)::timestamp(0)) #>> '{}'");
 
-    ok(admin.get(), "update talix_pec.recebimento_gado set valor_frete = 900, observacao2 = 'Conferido', "
-                    "data_vencimento_titulo = '2026-12-20', km_recebimento = 999 where id_recebimento_gado = 7001");
+    ok(admin.get(),
+       "update talix_pec.recebimento_gado set valor_frete = 900, observacao2 = 'Conferido', "
+       "data_vencimento_titulo = '2026-12-20', km_recebimento = 999 where id_recebimento_gado = 7001");
 
     EXPECT_EQ(historyOf(admin.get(), 1001),
               (std::vector<std::string>{"7001 data_vencimento_titulo: " + due + " -> 2026-12-20T00:00:00 by " + user,
@@ -60,12 +62,13 @@ TEST(FreightHistory, AWriteThatChangesNothingRecordsNothing) {
     auto admin = db.connect();
     auto carlos = db.connect("CARLOS", "carlos");
     // the same values, a number written with other decimals, a column the history does not follow
-    for (const char* same : {"update talix_pec.recebimento_gado set valor_frete = valor_frete, ctrc = ctrc "
-                             "where id_ordem_compra_gado = 1001",
-                             "update talix_pec.recebimento_gado set valor_frete = 813.0000 where id_recebimento_gado = 7001",
-                             "update talix_pec.recebimento_gado set km_recebimento = 999 where id_recebimento_gado = 7001",
-                             "update talix_pec.ordem_compra_gado set data_abate = data_abate, "
-                             "data_fechamento_frete = data_fechamento_frete"}) {
+    for (const char* same :
+         {"update talix_pec.recebimento_gado set valor_frete = valor_frete, ctrc = ctrc "
+          "where id_ordem_compra_gado = 1001",
+          "update talix_pec.recebimento_gado set valor_frete = 813.0000 where id_recebimento_gado = 7001",
+          "update talix_pec.recebimento_gado set km_recebimento = 999 where id_recebimento_gado = 7001",
+          "update talix_pec.ordem_compra_gado set data_abate = data_abate, "
+          "data_fechamento_frete = data_fechamento_frete"}) {
         ok(admin.get(), same);
         EXPECT_EQ(count(db), "0") << same;
     }
@@ -80,8 +83,9 @@ TEST(FreightHistory, ClosingAndAnApprovedReopeningNameTheClerkAndTheApprover) {
 
     auto closed = inTransaction(desk.get(), "CALL pkg_ordem_compra_gado.fechar_frete(1003)");
     ASSERT_TRUE(closed.ok) << closed.error;
-    const std::string closing = db.scalar("select to_jsonb(data_fechamento_frete) #>> '{}' from talix_pec.ordem_compra_gado "
-                                          "where id_ordem_compra_gado = 1003");
+    const std::string closing = db.scalar(
+        "select to_jsonb(data_fechamento_frete) #>> '{}' from talix_pec.ordem_compra_gado "
+        "where id_ordem_compra_gado = 1003");
     auto approved = run(probe.get(), "CALL pkg_ordem_compra_gado.autoriza_desfazer_frete($1, $2)",
                         {Param::number(1003), Param::text(value(desk.get(), "select talix.sessao_atual()"))});
     ASSERT_TRUE(approved.ok) << approved.error;
@@ -89,9 +93,11 @@ TEST(FreightHistory, ClosingAndAnApprovedReopeningNameTheClerkAndTheApprover) {
     ASSERT_TRUE(reopened.ok) << reopened.error;
     // the administrator closes and reopens again: the used approval names nobody now
     auto admin = db.connect();
-    ok(admin.get(), "update talix_pec.ordem_compra_gado set data_fechamento_frete = '2026-12-01 10:00' "
-                    "where id_ordem_compra_gado = 1003");
-    ok(admin.get(), "update talix_pec.ordem_compra_gado set data_fechamento_frete = null where id_ordem_compra_gado = 1003");
+    ok(admin.get(),
+       "update talix_pec.ordem_compra_gado set data_fechamento_frete = '2026-12-01 10:00' "
+       "where id_ordem_compra_gado = 1003");
+    ok(admin.get(),
+       "update talix_pec.ordem_compra_gado set data_fechamento_frete = null where id_ordem_compra_gado = 1003");
 
     const std::string admin_user = value(admin.get(), "select session_user");
     EXPECT_EQ(historyOf(desk.get(), 1003),
@@ -104,8 +110,9 @@ TEST(FreightHistory, ClosingAndAnApprovedReopeningNameTheClerkAndTheApprover) {
 TEST(FreightHistory, ANegotiatedKmChangeRecordsTheKmTheJustificationAndTheServersAudit) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto carlos = db.connect("CARLOS", "carlos");
-    ok(carlos.get(), "update talix_pec.recebimento_gado set km_negociado_terra = 20, "
-                     "justificativa_km_negociado = 'Desvio pela ponte nova' where id_recebimento_gado = 7001");
+    ok(carlos.get(),
+       "update talix_pec.recebimento_gado set km_negociado_terra = 20, "
+       "justificativa_km_negociado = 'Desvio pela ponte nova' where id_recebimento_gado = 7001");
     const auto history = historyOf(carlos.get(), 1001);
     ASSERT_EQ(history.size(), 4u);
     EXPECT_EQ(history[0], "7001 km_negociado_terra: 15 -> 20 by CARLOS");
@@ -126,8 +133,8 @@ TEST(FreightHistory, ApplicationUsersReadTheirCompaniesHistoryAndChangeNone) {
         const char* password;
         std::set<std::string> orders;
     };
-    for (const Reader& r : {Reader{"ANA", "ana", {"1001", "1009"}}, Reader{"CARLOS", "carlos", {"1001", "1009", "1014"}},
-                            Reader{"LUCIA", "lucia", {"1001"}}}) {
+    for (const Reader& r : {Reader{"ANA", "ana", {"1001", "1009"}},
+                            Reader{"CARLOS", "carlos", {"1001", "1009", "1014"}}, Reader{"LUCIA", "lucia", {"1001"}}}) {
         auto c = db.connect(r.user, r.password);
         auto read = run(c.get(), "select id_ordem_compra_gado from talix_pec.historico_frete where sessao <> 'demo'");
         ASSERT_TRUE(read.ok) << read.error;
@@ -139,8 +146,7 @@ TEST(FreightHistory, ApplicationUsersReadTheirCompaniesHistoryAndChangeNone) {
     auto carlos = db.connect("CARLOS", "carlos");
     for (const char* attack : {"update talix_pec.historico_frete set valor_novo = '1'",
                                "update talix_pec.historico_frete set usuario = 'ANA' where id_ordem_compra_gado = 1001",
-                               "delete from talix_pec.historico_frete",
-                               "truncate talix_pec.historico_frete",
+                               "delete from talix_pec.historico_frete", "truncate talix_pec.historico_frete",
                                "insert into talix_pec.historico_frete (id_ordem_compra_gado, codigo_empresa, coluna) "
                                "values (1001, 1, 'valor_frete')"}) {
         auto r = run(carlos.get(), attack);

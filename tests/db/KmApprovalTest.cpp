@@ -15,7 +15,8 @@ const char* const kDocumentos =
 // The supervisor's justified change of a receipt's km on asphalt.
 std::string changeKm(int receipt, int km, const char* justification) {
     return "update talix_pec.recebimento_gado set km_negociado = " + std::to_string(km) +
-           ", justificativa_km_negociado = '" + justification + "' where id_recebimento_gado = " + std::to_string(receipt);
+           ", justificativa_km_negociado = '" + justification +
+           "' where id_recebimento_gado = " + std::to_string(receipt);
 }
 
 std::string decide(const std::string& approval, const char* approve, const char* note) {
@@ -24,8 +25,10 @@ std::string decide(const std::string& approval, const char* approve, const char*
 
 // The approval of the receipt's last change.
 std::string lastOf(PGconn* admin, int receipt) {
-    return value(admin, "select max(id_aprovacao_km_negociado) from talix_pec.aprovacao_km_negociado "
-                        "where id_recebimento_gado = " + std::to_string(receipt));
+    return value(admin,
+                 "select max(id_aprovacao_km_negociado) from talix_pec.aprovacao_km_negociado "
+                 "where id_recebimento_gado = " +
+                     std::to_string(receipt));
 }
 
 std::string message(PGconn* admin, const talix::test::SqlResult& r) {
@@ -52,38 +55,45 @@ TEST(KmApproval, AJustifiedChangeWaitsForTheManagerALaterOneSupersedesItAndTheMa
     ok(a, kDocumentos);
 
     // the editor's own write asks for nobody's approval: the carrier cleared zeroes the km
-    auto cleared = asUser(a, "CARLOS", "update talix_pec.recebimento_gado set sequencial_transportadora = null, "
-                                       "km_negociado = 0, km_negociado_terra = 0 where id_recebimento_gado = 7001");
+    auto cleared = asUser(a, "CARLOS",
+                          "update talix_pec.recebimento_gado set sequencial_transportadora = null, "
+                          "km_negociado = 0, km_negociado_terra = 0 where id_recebimento_gado = 7001");
     ASSERT_TRUE(cleared.ok) << cleared.error;
     EXPECT_EQ(approvals(a), "");
 
     ASSERT_TRUE(asUser(a, "CARLOS", changeKm(7006, 150, "Desvio pela MS-156")).ok);
     ASSERT_TRUE(asUser(a, "CARLOS", changeKm(7006, 160, "Ponte interditada")).ok);
-    EXPECT_EQ(approvals(a), "7006 P 140 60.5 150 60.5 Desvio pela MS-156 CARLOS t substituída | "
-                            "7006 P 150 60.5 160 60.5 Ponte interditada CARLOS t");
+    EXPECT_EQ(approvals(a),
+              "7006 P 140 60.5 150 60.5 Desvio pela MS-156 CARLOS t substituída | "
+              "7006 P 150 60.5 160 60.5 Ponte interditada CARLOS t");
     // the clerk and the read-only user read their companies' approvals; the manager of 1 and 2 not company 3's
     ASSERT_TRUE(asUser(a, "CARLOS", changeKm(7019, 90, "Estrada nova")).ok);
-    const std::string visible = "select string_agg(id_recebimento_gado::text, ' ' order by id_aprovacao_km_negociado) "
-                                "from talix_pec.aprovacao_km_negociado";
+    const std::string visible =
+        "select string_agg(id_recebimento_gado::text, ' ' order by id_aprovacao_km_negociado) "
+        "from talix_pec.aprovacao_km_negociado";
     EXPECT_EQ(asUser(a, "ANA", visible).scalar(), "7006 7006");
     EXPECT_EQ(asUser(a, "LUCIA", visible).scalar(), "7006 7006");
     EXPECT_EQ(asUser(a, "CARLOS", visible).scalar(), "7006 7006 7019");
 
     auto approved = asUser(a, "ROBERTO", decide(lastOf(a, 7006), "true", "null"));
     ASSERT_TRUE(approved.ok) << approved.error;
-    EXPECT_EQ(approvals(a), "7006 P 140 60.5 150 60.5 Desvio pela MS-156 CARLOS t substituída | "
-                            "7006 A 150 60.5 160 60.5 Ponte interditada CARLOS t ROBERTO | "
-                            "7019 P 90 Estrada nova CARLOS t");
-    EXPECT_EQ(value(a, "select data_decisao = talix.data_servidor() from talix_pec.aprovacao_km_negociado "
-                       "where situacao = 'A'"),
+    EXPECT_EQ(approvals(a),
+              "7006 P 140 60.5 150 60.5 Desvio pela MS-156 CARLOS t substituída | "
+              "7006 A 150 60.5 160 60.5 Ponte interditada CARLOS t ROBERTO | "
+              "7019 P 90 Estrada nova CARLOS t");
+    EXPECT_EQ(value(a,
+                    "select data_decisao = talix.data_servidor() from talix_pec.aprovacao_km_negociado "
+                    "where situacao = 'A'"),
               "t");
 
     // a change after the approval waits again, and a rejection keeps its note
     ASSERT_TRUE(asUser(a, "CARLOS", changeKm(7006, 140, "Volta ao cadastro")).ok);
     auto rejected = asUser(a, "ROBERTO", decide(lastOf(a, 7006), "false", "E'  Rota\\tinformada errada \\n'"));
     ASSERT_TRUE(rejected.ok) << rejected.error;
-    EXPECT_EQ(value(a, "select situacao || ' ' || observacao_decisao from talix_pec.aprovacao_km_negociado "
-                       "where id_aprovacao_km_negociado = " + lastOf(a, 7006)),
+    EXPECT_EQ(value(a,
+                    "select situacao || ' ' || observacao_decisao from talix_pec.aprovacao_km_negociado "
+                    "where id_aprovacao_km_negociado = " +
+                        lastOf(a, 7006)),
               "R Rota\tinformada errada");
     ok(a, "rollback");
 }
@@ -110,8 +120,9 @@ TEST(KmApproval, TheDecisionAndTheApprovalsRefuseEveryoneButTheManagerOnce) {
     // the supervisor who changed them may decide others' changes, never his own
     ok(a, "update talix_rh.funcionario set permite_aprovar_km_negociado = 1 where username = 'CARLOS'");
     const std::string decidedAt = value(a, "select to_char(talix.data_servidor(), 'DD/MM/YYYY HH24:MI')");
-    const std::string superseded = value(a, "select min(id_aprovacao_km_negociado) from talix_pec.aprovacao_km_negociado "
-                                                    "where id_recebimento_gado = 7001");
+    const std::string superseded = value(a,
+                                         "select min(id_aprovacao_km_negociado) from talix_pec.aprovacao_km_negociado "
+                                         "where id_recebimento_gado = 7001");
 
     const Refusal refusals[] = {
         {"no permission", "ANA", decide(lastOf(a, 7006), "true", "null"),
@@ -133,7 +144,8 @@ TEST(KmApproval, TheDecisionAndTheApprovalsRefuseEveryoneButTheManagerOnce) {
          "Atenção! Para rejeitar a alteração do KM Negociado é necessário informar a observação."},
         {"neither approved nor rejected", "ROBERTO", decide(lastOf(a, 7006), "null", "'x'"),
          "Atenção! Informe se a alteração do KM Negociado do recebimento 7006 é aprovada ou rejeitada."},
-        {"unknown approval", "ROBERTO", decide("999999", "true", "null"), "Alteração de KM Negociado 999999 não encontrada."},
+        {"unknown approval", "ROBERTO", decide("999999", "true", "null"),
+         "Alteração de KM Negociado 999999 não encontrada."},
         {"approve by hand", "ROBERTO",
          "update talix_pec.aprovacao_km_negociado set situacao = 'A', usuario_decisao = 'ROBERTO', "
          "data_decisao = localtimestamp(0)",
@@ -163,8 +175,9 @@ TEST(KmApproval, ClosingWaitsForTheApprovalOnlyWhenTheCompanyAsks) {
     auto admin = db.connect();
     PGconn* a = admin.get();
     const std::string close = "CALL pkg_ordem_compra_gado.fechar_frete(1003)";
-    const std::string closed = "select (data_fechamento_frete is not null)::text from talix_pec.ordem_compra_gado "
-                               "where id_ordem_compra_gado = 1003";
+    const std::string closed =
+        "select (data_fechamento_frete is not null)::text from talix_pec.ordem_compra_gado "
+        "where id_ordem_compra_gado = 1003";
 
     ok(a, "begin");
     ok(a, kDocumentos);
@@ -185,8 +198,9 @@ TEST(KmApproval, ClosingWaitsForTheApprovalOnlyWhenTheCompanyAsks) {
     ok(a, kDocumentos);
     ok(a, "update talix_pec.parametro_ordem_compra_gado set exige_aprovacao_km = 1 where codigo_empresa = 1");
     ASSERT_TRUE(asUser(a, "CARLOS", changeKm(7006, 150, "Desvio pela MS-156")).ok);
-    const char* const refused = "Atenção! O frete da ordem de compra 1003 só pode ser fechado depois que o Gestor "
-                                "aprovar a alteração do KM Negociado dos recebimentos: 7006 (";
+    const char* const refused =
+        "Atenção! O frete da ordem de compra 1003 só pode ser fechado depois que o Gestor "
+        "aprovar a alteração do KM Negociado dos recebimentos: 7006 (";
     auto pending = asUser(a, "CARLOS", close);
     EXPECT_EQ(message(a, pending), refused + std::string("pendente)."));
     ASSERT_TRUE(asUser(a, "ROBERTO", decide(lastOf(a, 7006), "false", "'Sem comprovante'")).ok);

@@ -7,18 +7,19 @@ namespace {
 
 // Orders whose summary differs from a recount of their receipts, as "order: kept / counted".
 std::string differences(PGconn* c) {
-    return value(c, "select coalesce(string_agg(o || ': ' || kept || ' / ' || counted, '; ' order by o), '') from ("
-                    " select coalesce(s.id_ordem_compra_gado, r.id_ordem_compra_gado) o,"
-                    "        s.entregas || ' ' || s.com_valor || ' ' || s.valor_frete::numeric(15, 2) kept,"
-                    "        r.entregas || ' ' || r.com_valor || ' ' || r.valor_frete::numeric(15, 2) counted"
-                    "   from talix_pec.resumo_recebimento_ordem s"
-                    "   full join (select id_ordem_compra_gado, count(*) entregas, count(valor_frete) com_valor,"
-                    "                     coalesce(sum(valor_frete), 0) valor_frete"
-                    "                from talix_pec.recebimento_gado group by id_ordem_compra_gado) r"
-                    "     using (id_ordem_compra_gado)"
-                    "  where s is null or r is null or (s.entregas, s.com_valor, s.valor_frete)"
-                    "        is distinct from (r.entregas, r.com_valor, r.valor_frete)"
-                    "    and not (r is null and s.entregas = 0)) d");
+    return value(c,
+                 "select coalesce(string_agg(o || ': ' || kept || ' / ' || counted, '; ' order by o), '') from ("
+                 " select coalesce(s.id_ordem_compra_gado, r.id_ordem_compra_gado) o,"
+                 "        s.entregas || ' ' || s.com_valor || ' ' || s.valor_frete::numeric(15, 2) kept,"
+                 "        r.entregas || ' ' || r.com_valor || ' ' || r.valor_frete::numeric(15, 2) counted"
+                 "   from talix_pec.resumo_recebimento_ordem s"
+                 "   full join (select id_ordem_compra_gado, count(*) entregas, count(valor_frete) com_valor,"
+                 "                     coalesce(sum(valor_frete), 0) valor_frete"
+                 "                from talix_pec.recebimento_gado group by id_ordem_compra_gado) r"
+                 "     using (id_ordem_compra_gado)"
+                 "  where s is null or r is null or (s.entregas, s.com_valor, s.valor_frete)"
+                 "        is distinct from (r.entregas, r.com_valor, r.valor_frete)"
+                 "    and not (r is null and s.entregas = 0)) d");
 }
 
 }  // namespace
@@ -67,10 +68,11 @@ TEST(ReceiptSummary, TwoDesksSavingReceiptsOfOneOrderAtOnceKeepItExact) {
     ok(segunda.get(), "commit");
     auto admin = db.connect();
     EXPECT_EQ(differences(admin.get()), "");
-    EXPECT_EQ(value(admin.get(), "select s.valor_frete = 1000 + 2000 + (select coalesce(sum(valor_frete), 0)"
-                                 " from talix_pec.recebimento_gado where id_ordem_compra_gado = 1002"
-                                 " and id_recebimento_gado not in (7004, 7005))"
-                                 " from talix_pec.resumo_recebimento_ordem s where s.id_ordem_compra_gado = 1002"),
+    EXPECT_EQ(value(admin.get(),
+                    "select s.valor_frete = 1000 + 2000 + (select coalesce(sum(valor_frete), 0)"
+                    " from talix_pec.recebimento_gado where id_ordem_compra_gado = 1002"
+                    " and id_recebimento_gado not in (7004, 7005))"
+                    " from talix_pec.resumo_recebimento_ordem s where s.id_ordem_compra_gado = 1002"),
               "t")
         << "both desks' values are in the order's sum";
 }

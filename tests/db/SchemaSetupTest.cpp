@@ -32,9 +32,11 @@ TEST(DbSetup, RunAgainOnADatabaseWithOrdersKeepsEveryRowAndLoadsNoDataOverThem) 
             select e::text from talix_fis.empresa e union all
             select f::text from talix_rh.funcionario f) t)";
     const std::string before = db.scalar(rows);
-    for (const char* args : {"", "", "--demo", "--scale 10"}) ASSERT_EQ(dbSetup(db, std::string(args) + " 2>/dev/null"), 0) << args;
+    for (const char* args : {"", "", "--demo", "--scale 10"})
+        ASSERT_EQ(dbSetup(db, std::string(args) + " 2>/dev/null"), 0) << args;
     EXPECT_EQ(db.scalar(rows), before);
-    EXPECT_EQ(db.scalar("select count(*) from pg_namespace where nspname like 'talix%' or nspname like 'pkg\\_%'"), "13");
+    EXPECT_EQ(db.scalar("select count(*) from pg_namespace where nspname like 'talix%' or nspname like 'pkg\\_%'"),
+              "13");
     EXPECT_EQ(db.scalar("select rolcanlogin::text from pg_roles where rolname = 'talix_user'"), "false");
 }
 
@@ -91,10 +93,14 @@ struct IndexCase {
     const char* table;
 };
 const IndexCase kIndexCases[] = {
-    {"receipts of an order", "select * from talix_pec.recebimento_gado r where r.id_ordem_compra_gado = $1", "recebimento_gado"},
-    {"the receipt being saved", "update talix_pec.recebimento_gado set valor_frete = 0 where ID_RECEBIMENTO_GADO = $1", "recebimento_gado"},
-    {"previous purchases of an owner", "select * from talix_pec.recebimento_gado r where r.id_entidade_proprietario = $1", "recebimento_gado"},
-    {"items of a receipt", "select * from talix_pec.item_recebimento_gado i where i.id_recebimento_gado = $1", "item_recebimento_gado"},
+    {"receipts of an order", "select * from talix_pec.recebimento_gado r where r.id_ordem_compra_gado = $1",
+     "recebimento_gado"},
+    {"the receipt being saved", "update talix_pec.recebimento_gado set valor_frete = 0 where ID_RECEBIMENTO_GADO = $1",
+     "recebimento_gado"},
+    {"previous purchases of an owner",
+     "select * from talix_pec.recebimento_gado r where r.id_entidade_proprietario = $1", "recebimento_gado"},
+    {"items of a receipt", "select * from talix_pec.item_recebimento_gado i where i.id_recebimento_gado = $1",
+     "item_recebimento_gado"},
     {"weighed head", "select * from talix_pec.pesagem_gado p where p.id_pesagem_gado = $1", "pesagem_gado"},
     {"a carrier", "select * from talix_ven.transportadora t where t.sequencial_transportadora = $1", "transportadora"},
     {"a farm", "select * from talix_pec.propriedade_rural pr where pr.id_propriedade_rural = $1", "propriedade_rural"},
@@ -120,22 +126,29 @@ TEST(ScaleData, GeneratesOrdersWithAboutThreeReceiptsEach) {
     EXPECT_EQ(db.scalar("select count(*) from talix_pec.ordem_compra_gado"), "200");
     EXPECT_EQ(db.scalar("select count(*) / 200 from talix_pec.recebimento_gado"), "3");
     EXPECT_NE(db.scalar("select count(*) from talix_pec.ordem_compra_gado where data_abate = current_date"), "0");
-    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado r where not exists "
-                        "(select 1 from talix_pec.item_recebimento_gado i where i.id_recebimento_gado = r.id_recebimento_gado)"),
-              "0");
+    EXPECT_EQ(
+        db.scalar(
+            "select count(*) from talix_pec.recebimento_gado r where not exists "
+            "(select 1 from talix_pec.item_recebimento_gado i where i.id_recebimento_gado = r.id_recebimento_gado)"),
+        "0");
     // What the benchmark's actions need: every pricing mode, open and closed orders, linked receipts
     // that ride on their principal's truck from the same farm.
-    EXPECT_EQ(db.scalar("select count(distinct c.combinado::text || c.tipo_tabela_preco_gado) from talix_pec.recebimento_gado r "
-                        "join talix_ven.transportadora t using (sequencial_transportadora) "
-                        "join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra"),
-              "3");
+    EXPECT_EQ(
+        db.scalar(
+            "select count(distinct c.combinado::text || c.tipo_tabela_preco_gado) from talix_pec.recebimento_gado r "
+            "join talix_ven.transportadora t using (sequencial_transportadora) "
+            "join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra"),
+        "3");
     EXPECT_EQ(db.scalar("select count(distinct data_fechamento_frete is null) from talix_pec.ordem_compra_gado"), "2");
-    EXPECT_NE(db.scalar("select count(*) from talix_pec.recebimento_gado where id_recebimento_gado_principal is not null"), "0");
-    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado r "
-                        "join talix_pec.recebimento_gado p on p.id_recebimento_gado = r.id_recebimento_gado_principal "
-                        "join talix_pec.pesagem_gado rp on rp.id_pesagem_gado = r.id_pesagem_gado "
-                        "join talix_pec.pesagem_gado pp on pp.id_pesagem_gado = p.id_pesagem_gado "
-                        "where r.id_propriedade_rural <> p.id_propriedade_rural or rp.placa_caminhao <> pp.placa_caminhao "
-                        "or r.valor_frete <> 0 or r.id_ordem_compra_gado <> p.id_ordem_compra_gado"),
-              "0");
+    EXPECT_NE(
+        db.scalar("select count(*) from talix_pec.recebimento_gado where id_recebimento_gado_principal is not null"),
+        "0");
+    EXPECT_EQ(
+        db.scalar("select count(*) from talix_pec.recebimento_gado r "
+                  "join talix_pec.recebimento_gado p on p.id_recebimento_gado = r.id_recebimento_gado_principal "
+                  "join talix_pec.pesagem_gado rp on rp.id_pesagem_gado = r.id_pesagem_gado "
+                  "join talix_pec.pesagem_gado pp on pp.id_pesagem_gado = p.id_pesagem_gado "
+                  "where r.id_propriedade_rural <> p.id_propriedade_rural or rp.placa_caminhao <> pp.placa_caminhao "
+                  "or r.valor_frete <> 0 or r.id_ordem_compra_gado <> p.id_ordem_compra_gado"),
+        "0");
 }

@@ -28,8 +28,8 @@ struct CompanyCase {
     const char* expected;
 };
 const CompanyCase kCompanies[] = {
-    {kAna, 1, "1"},    {kAna, 2, "1"},    {kAna, 3, "0"},    {kAna, 99, "0"},
-    {kCarlos, 3, "1"}, {kLucia, 1, "1"},  {kLucia, 2, "0"},
+    {kAna, 1, "1"},    {kAna, 2, "1"},   {kAna, 3, "0"},   {kAna, 99, "0"},
+    {kCarlos, 3, "1"}, {kLucia, 1, "1"}, {kLucia, 2, "0"},
 };
 
 }  // namespace
@@ -38,8 +38,7 @@ TEST(Restrictions, AreThoseOfTheConnectedUser) {
     TestDatabase db(TestDatabase::Template::Demo);
     for (const auto& k : kRestrictions) {
         auto c = db.connect(k.user.name, k.user.password);
-        auto r = run(c.get(),
-                     "select pkg_talix.get_no_insert(), pkg_talix.get_no_update(), pkg_talix.get_no_delete()");
+        auto r = run(c.get(), "select pkg_talix.get_no_insert(), pkg_talix.get_no_update(), pkg_talix.get_no_delete()");
         ASSERT_TRUE(r.ok) << r.error;
         const auto& row = r.rows.at(0);
         EXPECT_EQ(row[0].value_or(""), k.noInsert) << k.user.name;
@@ -80,8 +79,7 @@ TEST(AdditionalValuePermission, IsGrantedPerUserName) {
     const std::pair<const char*, const char*> cases[] = {
         {"CARLOS", "1"}, {"carlos", "1"}, {"ANA", "0"}, {"LUCIA", "0"}, {"NOBODY", "0"}};
     for (auto [user, expected] : cases)
-        EXPECT_EQ(value(c.get(),
-                        "SELECT pkg_parametros.permite_vlr_adicional_frete($1) PERMITE_VLR_ADICIONAL_FRETE",
+        EXPECT_EQ(value(c.get(), "SELECT pkg_parametros.permite_vlr_adicional_frete($1) PERMITE_VLR_ADICIONAL_FRETE",
                         {Param::text(user)}),
                   expected)
             << user;
@@ -119,7 +117,7 @@ TEST(FarmDistance, IsPerCompanyAndRoadKind) {
         const char* expected;  // "" for null
     };
     const Case cases[] = {
-        {1, 1, "A", "120"}, {1, 1, "T", "15"}, {1, 2, "A", "230"},
+        {1, 1, "A", "120"},  {1, 1, "T", "15"}, {1, 2, "A", "230"},
         {3, 1, "T", "60.5"}, {4, 1, "T", ""},  // no dirt-road distance registered
         {1, 3, "A", ""},     {999, 1, "A", ""},
     };
@@ -143,6 +141,7 @@ TEST(Privileges, UsersWriteTheReceiptFreightButNotTheOrderDirectly) {
        {Param::number(12.5), Param::number(7001)});
     auto order = run(c.get(), "update talix_pec.ordem_compra_gado set data_fechamento_frete = null");
     EXPECT_EQ(order.sqlstate, "42501") << "a user changed the freight state without the closing procedure";
-    auto key = run(c.get(), "update talix_pec.recebimento_gado set id_ordem_compra_gado = 1002 where id_recebimento_gado = 7001");
+    auto key = run(
+        c.get(), "update talix_pec.recebimento_gado set id_ordem_compra_gado = 1002 where id_recebimento_gado = 7001");
     EXPECT_EQ(key.sqlstate, "42501") << "a user moved a receipt to another order";
 }

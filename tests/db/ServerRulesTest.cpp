@@ -19,8 +19,10 @@ talix::test::SqlResult inTransaction(PGconn* c, const std::string& sql) {
 }
 
 std::string closingState(const TestDatabase& db, int order) {
-    return db.scalar("select case when data_fechamento_frete is null then 'open' else 'closed' end "
-                     "from talix_pec.ordem_compra_gado where id_ordem_compra_gado = " + std::to_string(order));
+    return db.scalar(
+        "select case when data_fechamento_frete is null then 'open' else 'closed' end "
+        "from talix_pec.ordem_compra_gado where id_ordem_compra_gado = " +
+        std::to_string(order));
 }
 
 std::string sessionOf(PGconn* c) { return value(c, "select talix.sessao_atual()"); }
@@ -67,7 +69,8 @@ struct Attack {
 // The reading of an order's freight state, for the attacks on closing and reopening.
 std::string orderState(int order) {
     return "select coalesce(data_fechamento_frete::text, 'open') from talix_pec.ordem_compra_gado "
-           "where id_ordem_compra_gado = " + std::to_string(order);
+           "where id_ordem_compra_gado = " +
+           std::to_string(order);
 }
 
 // The reading of what a receipt's save writes.
@@ -76,17 +79,15 @@ std::string receiptState(int receipt) {
 }
 
 // Writes receipts as stored before the server's link rule, which holds for the administrator too.
-#define BEFORE_THE_LINK_RULE(updates)                                                              \
+#define BEFORE_THE_LINK_RULE(updates)                                                                    \
     "alter table talix_pec.recebimento_gado disable trigger tg_recebimento_gado_antes_alterar; " updates \
     "; alter table talix_pec.recebimento_gado enable trigger tg_recebimento_gado_antes_alterar"
 
 const Attack kAttacks[] = {
-    {"reopen without approval", "ANA", "", "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)",
-     kSemAprovacao1004,
+    {"reopen without approval", "ANA", "", "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)", kSemAprovacao1004,
      orderState(1004)},
-    {"supervisor reopens without approval", "CARLOS", "",
-     "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)", kSemAprovacao1004,
-     orderState(1004)},
+    {"supervisor reopens without approval", "CARLOS", "", "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)",
+     kSemAprovacao1004, orderState(1004)},
     {"approve oneself without permission", "ANA", "",
      "CALL pkg_ordem_compra_gado.autoriza_desfazer_frete(1004, talix.sessao_atual())", kSemPermissaoDesfazer,
      "select count(*) from talix_pec.autorizacao_desfazer_frete"},
@@ -101,11 +102,9 @@ const Attack kAttacks[] = {
     {"read-only user changes a receipt", "LUCIA", "",
      "update talix_pec.recebimento_gado set valor_frete = 1 where id_recebimento_gado = 7001", kRestrito,
      "select valor_frete from talix_pec.recebimento_gado where id_recebimento_gado = 7001"},
-    {"read-only user closes an order", "LUCIA", "", "CALL pkg_ordem_compra_gado.fechar_frete(1003)",
-     kRestrito,
+    {"read-only user closes an order", "LUCIA", "", "CALL pkg_ordem_compra_gado.fechar_frete(1003)", kRestrito,
      orderState(1003)},
-    {"read-only user reopens an order", "LUCIA", "", "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)",
-     kRestrito,
+    {"read-only user reopens an order", "LUCIA", "", "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)", kRestrito,
      orderState(1004)},
     {"close with an additional value without permission", "ANA",
      "update talix_pec.recebimento_gado set valor_adicional_frete = 25 where id_recebimento_gado = 7006",
@@ -120,20 +119,17 @@ const Attack kAttacks[] = {
      "frete com Valor Adicional! Verifique nos Parâmetros de Originação aba Faturamento/Fechamento Frete",
      orderState(1003)},
     {"close an incomplete order", "CARLOS", "", "CALL pkg_ordem_compra_gado.fechar_frete(1001)",
-     "Existem recebimentos sem transportadora e/ou valor de frete definidos!",
-     orderState(1001)},
+     "Existem recebimentos sem transportadora e/ou valor de frete definidos!", orderState(1001)},
     {"close an order whose freight value is 0", "CARLOS",
      "update talix_pec.recebimento_gado set valor_frete = 0 where id_recebimento_gado = 7005",
      "CALL pkg_ordem_compra_gado.fechar_frete(1002)",
-     "Existem recebimentos sem transportadora e/ou valor de frete definidos!",
-     orderState(1002)},
+     "Existem recebimentos sem transportadora e/ou valor de frete definidos!", orderState(1002)},
     {"change a receipt of another company", "ANA", "",
      "update talix_pec.recebimento_gado set valor_frete = 2 where id_recebimento_gado = 7019",
      "Usuário sem permissão para a empresa 3! Verificar as empresas do usuário.",
      "select valor_frete from talix_pec.recebimento_gado where id_recebimento_gado = 7019"},
     {"close an order of another company", "ANA", "", "CALL pkg_ordem_compra_gado.fechar_frete(1014)",
-     "Usuário sem permissão para a empresa 3! Verificar as empresas do usuário.",
-     orderState(1014)},
+     "Usuário sem permissão para a empresa 3! Verificar as empresas do usuário.", orderState(1014)},
     {"change the negotiated km without justification", "CARLOS", "",
      "update talix_pec.recebimento_gado set km_negociado = 150 where id_recebimento_gado = 7006", kJustificativa,
      "select km_negociado from talix_pec.recebimento_gado where id_recebimento_gado = 7006"},
@@ -143,8 +139,7 @@ const Attack kAttacks[] = {
      kJustificativa, "select km_negociado_terra from talix_pec.recebimento_gado where id_recebimento_gado = 7006"},
     {"close the freight by writing the order", "ANA", "",
      "update talix_pec.ordem_compra_gado set data_fechamento_frete = null where id_ordem_compra_gado = 1004",
-     kSemPrivilegio,
-     orderState(1004)},
+     kSemPrivilegio, orderState(1004)},
     {"move a receipt to another order", "ANA", "",
      "update talix_pec.recebimento_gado set id_ordem_compra_gado = 1002 where id_recebimento_gado = 7001",
      kSemPrivilegio, "select id_ordem_compra_gado from talix_pec.recebimento_gado where id_recebimento_gado = 7001"},
@@ -157,14 +152,13 @@ const Attack kAttacks[] = {
      kSemPrivilegio, "select count(*) from talix_pec.autorizacao_desfazer_frete"},
     {"read the approvals", "ANA", "", "select * from talix_pec.autorizacao_desfazer_frete", kSemPrivilegio,
      "select count(*) from talix_pec.autorizacao_desfazer_frete"},
-    {"lock an order through an internal routine", "ANA", "",
-     "select pkg_ordem_compra_gado.fechamento_travado(1001)", kSemPrivilegio,
-     "select count(*) from talix_pec.ordem_compra_gado"},
+    {"lock an order through an internal routine", "ANA", "", "select pkg_ordem_compra_gado.fechamento_travado(1001)",
+     kSemPrivilegio, "select count(*) from talix_pec.ordem_compra_gado"},
     {"record inconsistencies of any order", "ANA", "",
      "select * from pkg_inconsistencia_contabil.inconsistencias_ordem(1005)", kSemPrivilegio,
      "select count(*) from talix_fis.inconsistencia_contabilizacao"},
-    {"write another session's parameters", "ANA", "",
-     "update talix.talix_session set c_value = '3'", kSemPrivilegio, "select count(*) from talix.talix_session"},
+    {"write another session's parameters", "ANA", "", "update talix.talix_session set c_value = '3'", kSemPrivilegio,
+     "select count(*) from talix.talix_session"},
 
     // the negotiated km: only a user with the permission changes them, each change with a justification of its own
     {"change the km without the permission", "ANA", "",
@@ -249,9 +243,11 @@ const Attack kAttacks[] = {
      "update talix_pec.recebimento_gado set sequencial_transportadora = 12 where id_recebimento_gado = 7005", kInativa,
      receiptState(7005)},
     {"an outside carrier without CTe", "ANA", "",
-     "update talix_pec.recebimento_gado set ctrc = null where id_recebimento_gado = 7020", kTerceiro, receiptState(7020)},
+     "update talix_pec.recebimento_gado set ctrc = null where id_recebimento_gado = 7020", kTerceiro,
+     receiptState(7020)},
     {"an outside carrier without series", "ANA", "",
-     "update talix_pec.recebimento_gado set serie = '' where id_recebimento_gado = 7020", kTerceiro, receiptState(7020)},
+     "update talix_pec.recebimento_gado set serie = '' where id_recebimento_gado = 7020", kTerceiro,
+     receiptState(7020)},
     {"an outside carrier of a truck without plate", "ANA", "",
      "update talix_pec.recebimento_gado set sequencial_transportadora = 1, ctrc = 'CT-1', serie = '1' "
      "where id_recebimento_gado = 7016",
@@ -265,8 +261,8 @@ const Attack kAttacks[] = {
 
     // a read-only user holds no lock that would keep a clerk waiting
     {"read-only user locks a receipt", "LUCIA", "",
-     "select id_recebimento_gado from talix_pec.recebimento_gado where id_recebimento_gado = 7001 for update", kRestrito,
-     receiptState(7001)},
+     "select id_recebimento_gado from talix_pec.recebimento_gado where id_recebimento_gado = 7001 for update",
+     kRestrito, receiptState(7001)},
     {"read-only user locks every receipt for key share", "LUCIA", "",
      "select count(*) from (select 1 from talix_pec.recebimento_gado for key share) r", kRestrito,
      "select count(*) from talix_pec.recebimento_gado"},
@@ -295,7 +291,8 @@ TEST(ServerRefuses, EveryAttackWithItsMessageAndChangesNothing) {
         auto r = asUser(admin.get(), a.user, a.sql);
 
         EXPECT_FALSE(r.ok) << "let through";
-        EXPECT_EQ(value(admin.get(), "select pkg_erro.mensagem_erro($1)", {Param::text(r.error)}), a.message) << r.error;
+        EXPECT_EQ(value(admin.get(), "select pkg_erro.mensagem_erro($1)", {Param::text(r.error)}), a.message)
+            << r.error;
         EXPECT_EQ(value(admin.get(), a.check), before);
         ok(admin.get(), "rollback");
     }
@@ -313,12 +310,14 @@ TEST(ReopeningApproval, AnAuthorisersApprovalLetsTheClerksSessionReopenOnceAndRe
     auto reopened = inTransaction(desk.get(), "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)");
     ASSERT_TRUE(reopened.ok) << reopened.error;
     EXPECT_EQ(closingState(db, 1004), "open");
-    EXPECT_EQ(db.scalar("select usuario_autorizador || ' for ' || usuario_solicitante || ' on ' || id_ordem_compra_gado "
-                        "|| ' used ' || (data_uso is not null) from talix_pec.autorizacao_desfazer_frete"),
-              "CARLOS for ANA on 1004 used true");
+    EXPECT_EQ(
+        db.scalar("select usuario_autorizador || ' for ' || usuario_solicitante || ' on ' || id_ordem_compra_gado "
+                  "|| ' used ' || (data_uso is not null) from talix_pec.autorizacao_desfazer_frete"),
+        "CARLOS for ANA on 1004 used true");
 
-    db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
-            "where id_ordem_compra_gado = 1004");
+    db.exec(
+        "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+        "where id_ordem_compra_gado = 1004");
     auto again = inTransaction(desk.get(), "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)");
     EXPECT_FALSE(again.ok) << "an approval was used twice";
     EXPECT_EQ(closingState(db, 1004), "closed");
@@ -335,7 +334,8 @@ struct Misfit {
 const Misfit kMisfits[] = {
     {"another order", 1006, false, ""},
     {"another session of the same clerk", 1004, true, ""},
-    {"expired", 1004, false, "update talix_pec.autorizacao_desfazer_frete set valida_ate = localtimestamp - interval '1 second'"},
+    {"expired", 1004, false,
+     "update talix_pec.autorizacao_desfazer_frete set valida_ate = localtimestamp - interval '1 second'"},
 };
 
 TEST(ReopeningApproval, AnApprovalForAnotherOrderOrSessionOrTooOldIsRefused) {
@@ -436,18 +436,23 @@ TEST(NegotiatedKmAudit, TheServerRecordsWhoChangedTheKmAndWhen) {
         SCOPED_TRACE(k.name);
         ok(admin.get(), "begin");
         // the documents and fleet type the desk's save rules ask of these receipts' carriers
-        ok(admin.get(), "update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1', "
-                        "codigo_tipo_frota = coalesce(codigo_tipo_frota, 1) where id_recebimento_gado in (7002, 7003, 7006)");
+        ok(admin.get(),
+           "update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1', "
+           "codigo_tipo_frota = coalesce(codigo_tipo_frota, 1) where id_recebimento_gado in (7002, 7003, 7006)");
         if (*k.setup) settle(admin.get(), k.setup);
         auto r = asUser(admin.get(), k.user, k.update);
         EXPECT_TRUE(r.ok) << r.error;
         const std::string receipt = std::string(k.update).substr(std::string(k.update).rfind('=') + 2);
-        EXPECT_EQ(value(admin.get(), "select coalesce(usuario_alteracao_km, 'null') from talix_pec.recebimento_gado "
-                                     "where id_recebimento_gado = " + receipt),
+        EXPECT_EQ(value(admin.get(),
+                        "select coalesce(usuario_alteracao_km, 'null') from talix_pec.recebimento_gado "
+                        "where id_recebimento_gado = " +
+                            receipt),
                   k.recorded);
-        EXPECT_EQ(value(admin.get(), "select coalesce((data_alteracao_km between localtimestamp(0) - interval '1 hour' "
-                                     "and localtimestamp + interval '1 second')::text, 'null') "
-                                     "from talix_pec.recebimento_gado where id_recebimento_gado = " + receipt),
+        EXPECT_EQ(value(admin.get(),
+                        "select coalesce((data_alteracao_km between localtimestamp(0) - interval '1 hour' "
+                        "and localtimestamp + interval '1 second')::text, 'null') "
+                        "from talix_pec.recebimento_gado where id_recebimento_gado = " +
+                            receipt),
                   k.stampedNow ? "true" : "null");
         ok(admin.get(), "rollback");
     }
@@ -476,7 +481,8 @@ talix::test::SqlResult finish(PGconn* c) {
 void waitForItsLock(const TestDatabase& db, PGconn* waiting) {
     const std::string pid = std::to_string(PQbackendPID(waiting));
     for (int i = 0; i < 500; ++i) {
-        if (db.scalar("select count(*) from pg_stat_activity where pid = " + pid + " and wait_event_type = 'Lock'") == "1")
+        if (db.scalar("select count(*) from pg_stat_activity where pid = " + pid + " and wait_event_type = 'Lock'") ==
+            "1")
             return;
         usleep(20000);
     }
@@ -542,7 +548,8 @@ TEST(TwoSessions, AClosingInProgressKeepsTheOrdersReceiptsFromChangingUntilItEnd
     auto save = finish(desk.get());
 
     ASSERT_FALSE(save.ok) << "a receipt changed under a closing";
-    EXPECT_EQ(errorText(desk.get(), save), "O frete da ordem de compra 1003 está fechado: o recebimento 7006 não pode ser alterado.");
+    EXPECT_EQ(errorText(desk.get(), save),
+              "O frete da ordem de compra 1003 está fechado: o recebimento 7006 não pode ser alterado.");
     EXPECT_EQ(db.scalar(receiptState(7006)), before);
 }
 
@@ -556,11 +563,13 @@ TEST(TwoSessions, APrincipalCannotBecomeLinkedWhileAnotherDeskLinksToIt) {
         ok(second.get(), std::string("begin isolation level ") + isolation);
         ok(second.get(), "select count(*) from talix_pec.recebimento_gado");
         ok(first.get(), "begin");
-        ok(first.get(), "update talix_pec.recebimento_gado set id_recebimento_gado_principal = 7023 "
-                        "where id_recebimento_gado = 7024");
+        ok(first.get(),
+           "update talix_pec.recebimento_gado set id_recebimento_gado_principal = 7023 "
+           "where id_recebimento_gado = 7024");
 
-        start(second.get(), "update talix_pec.recebimento_gado set id_recebimento_gado_principal = 7020 "
-                            "where id_recebimento_gado = 7023");
+        start(second.get(),
+              "update talix_pec.recebimento_gado set id_recebimento_gado_principal = 7020 "
+              "where id_recebimento_gado = 7023");
         waitForItsLock(db, second.get());
         ok(first.get(), "commit");
         auto link = finish(second.get());
@@ -616,17 +625,21 @@ TEST(ClientSettings, ServerStampedTimesAreTheInstallationsLocalTime) {
 
         auto closed = inTransaction(carlos.get(), "CALL pkg_ordem_compra_gado.fechar_frete(1003)");
         ASSERT_TRUE(closed.ok) << closed.error;
-        EXPECT_EQ(stampedNow(db, "select data_fechamento_frete from talix_pec.ordem_compra_gado "
-                                     "where id_ordem_compra_gado = 1003"),
+        EXPECT_EQ(stampedNow(db,
+                             "select data_fechamento_frete from talix_pec.ordem_compra_gado "
+                             "where id_ordem_compra_gado = 1003"),
                   "true");
-        db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = null where id_ordem_compra_gado = 1003");
+        db.exec(
+            "update talix_pec.ordem_compra_gado set data_fechamento_frete = null where id_ordem_compra_gado = 1003");
 
-        auto changed = inTransaction(carlos.get(), "update talix_pec.recebimento_gado set km_negociado_terra = "
-                                                   "km_negociado_terra + 1, justificativa_km_negociado = 'Rota ' || "
-                                                   "km_negociado_terra where id_recebimento_gado = 7001");
+        auto changed = inTransaction(carlos.get(),
+                                     "update talix_pec.recebimento_gado set km_negociado_terra = "
+                                     "km_negociado_terra + 1, justificativa_km_negociado = 'Rota ' || "
+                                     "km_negociado_terra where id_recebimento_gado = 7001");
         ASSERT_TRUE(changed.ok) << changed.error;
-        EXPECT_EQ(stampedNow(db, "select data_alteracao_km from talix_pec.recebimento_gado "
-                                     "where id_recebimento_gado = 7001"),
+        EXPECT_EQ(stampedNow(db,
+                             "select data_alteracao_km from talix_pec.recebimento_gado "
+                             "where id_recebimento_gado = 7001"),
                   "true");
     }
 }
@@ -645,8 +658,9 @@ TEST(ClientSettings, AnApprovalIsValidForTwoMinutesOfAbsoluteTime) {
 
         // expired 11 seconds ago
         ASSERT_TRUE(approve(probe.get(), 1004, sessionOf(desk.get())).ok);
-        db.exec("update talix_pec.autorizacao_desfazer_frete set valida_ate = now() - interval '11 seconds' "
-                "where data_uso is null");
+        db.exec(
+            "update talix_pec.autorizacao_desfazer_frete set valida_ate = now() - interval '11 seconds' "
+            "where data_uso is null");
         auto late = inTransaction(desk.get(), "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)");
         EXPECT_FALSE(late.ok) << "an expired approval was used";
         EXPECT_EQ(closingState(db, 1004), "closed");
@@ -659,8 +673,9 @@ TEST(ClientSettings, AnApprovalIsValidForTwoMinutesOfAbsoluteTime) {
         auto reopened = inTransaction(desk.get(), "CALL pkg_ordem_compra_gado.desfaz_fechar_frete(1004)");
         EXPECT_TRUE(reopened.ok) << reopened.error;
         EXPECT_EQ(closingState(db, 1004), "open");
-        db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
-                "where id_ordem_compra_gado = 1004");
+        db.exec(
+            "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+            "where id_ordem_compra_gado = 1004");
     }
 }
 
@@ -682,23 +697,24 @@ const char* const kOurSchemas =
 
 TEST(LeastPrivilege, ApplicationUsersWriteOnlyTheReceiptsFreightAndTheirSessionsRows) {
     TestDatabase db(TestDatabase::Template::Demo);
-    const std::set<std::string> tableWrites = {
-        "talix.talix_session DELETE", "talix.talix_session INSERT", "talix_fis.inconsistencia_contabilizacao DELETE",
-        "talix_fis.inconsistencia_contabilizacao INSERT"};
+    const std::set<std::string> tableWrites = {"talix.talix_session DELETE", "talix.talix_session INSERT",
+                                               "talix_fis.inconsistencia_contabilizacao DELETE",
+                                               "talix_fis.inconsistencia_contabilizacao INSERT"};
     EXPECT_EQ(column(db, std::string(R"(
         select n.nspname || '.' || c.relname || ' ' || p.priv
           from pg_class c join pg_namespace n on n.oid = c.relnamespace
           cross join unnest(array['INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER']) p(priv)
-         where c.relkind in ('r', 'v', 'p', 'S') and n.nspname in )") + kOurSchemas + R"(
+         where c.relkind in ('r', 'v', 'p', 'S') and n.nspname in )") +
+                             kOurSchemas + R"(
            and has_table_privilege('ANA', c.oid, p.priv))"),
               tableWrites);
 
     const std::set<std::string> columnWrites = {
-        "cabecas_negociada", "codigo_tipo_frota", "ctrc", "data_alteracao_km", "data_emissao_ctrc",
-        "data_entrada_ctrc", "data_vencimento_titulo", "id_recebimento_gado_principal", "justificativa_km_negociado",
-        "km_negociado", "km_negociado_terra", "observacao2", "sequencial_transportadora", "serie",
-        "usuario_alteracao_km", "valor_adicional_frete", "valor_desconto_frete", "valor_frete", "valor_frete_asfalto",
-        "valor_frete_terra", "valor_pedagio", "valor_saida",
+        "cabecas_negociada", "codigo_tipo_frota", "ctrc", "data_alteracao_km", "data_emissao_ctrc", "data_entrada_ctrc",
+        "data_vencimento_titulo", "id_recebimento_gado_principal", "justificativa_km_negociado", "km_negociado",
+        "km_negociado_terra", "observacao2", "sequencial_transportadora", "serie", "usuario_alteracao_km",
+        "valor_adicional_frete", "valor_desconto_frete", "valor_frete", "valor_frete_asfalto", "valor_frete_terra",
+        "valor_pedagio", "valor_saida",
         // the breakdown kept with a save: the receipt and the breakdown, the server adds who and when
         "talix_pec.memoria_calculo_frete.id_recebimento_gado", "talix_pec.memoria_calculo_frete.memoria"};
     EXPECT_EQ(column(db, std::string(R"(
@@ -706,7 +722,8 @@ TEST(LeastPrivilege, ApplicationUsersWriteOnlyTheReceiptsFreightAndTheirSessions
                     else n.nspname || '.' || c.relname || '.' || a.attname end
           from pg_attribute a join pg_class c on c.oid = a.attrelid join pg_namespace n on n.oid = c.relnamespace
          where a.attnum > 0 and not a.attisdropped and c.relkind in ('r', 'v', 'p')
-           and n.nspname in )") + kOurSchemas + R"(
+           and n.nspname in )") +
+                             kOurSchemas + R"(
            and (has_column_privilege('ANA', c.oid, a.attnum, 'UPDATE')
                 or has_column_privilege('ANA', c.oid, a.attnum, 'INSERT'))
            and n.nspname || '.' || c.relname not in ('talix.talix_session', 'talix_fis.inconsistencia_contabilizacao'))"),
@@ -715,7 +732,8 @@ TEST(LeastPrivilege, ApplicationUsersWriteOnlyTheReceiptsFreightAndTheirSessions
     EXPECT_EQ(column(db, std::string(R"(
         select n.nspname || '.' || c.relname
           from pg_class c join pg_namespace n on n.oid = c.relnamespace
-         where c.relkind in ('r', 'v', 'p') and n.nspname in )") + kOurSchemas + R"(
+         where c.relkind in ('r', 'v', 'p') and n.nspname in )") +
+                             kOurSchemas + R"(
            and not has_table_privilege('ANA', c.oid, 'SELECT'))"),
               std::set<std::string>{"talix_pec.autorizacao_desfazer_frete"});
 }
@@ -739,15 +757,16 @@ TEST(LeastPrivilege, ApplicationUsersCallOnlyTheRoutinesTheLibraryCalls) {
         "pkg_talix.set_empresa",
         "talix.permissao_empresa",
         "talix.pode_alterar_registros",  // the receipts' update policy asks it as the user
-        "talix.sem_acento",  // the lookups' search without accents
-        "talix.sessao_atual",  // the session rows' policies and defaults evaluate it as the user
+        "talix.sem_acento",              // the lookups' search without accents
+        "talix.sessao_atual",            // the session rows' policies and defaults evaluate it as the user
         "talix.set_nls_parameters",
         "talix.so_alfanumerico",
     };
     EXPECT_EQ(column(db, std::string(R"(
         select n.nspname || '.' || p.proname
           from pg_proc p join pg_namespace n on n.oid = p.pronamespace
-         where n.nspname in )") + kOurSchemas + R"(
+         where n.nspname in )") +
+                             kOurSchemas + R"(
            and has_function_privilege('ANA', p.oid, 'EXECUTE'))"),
               callable);
 }
@@ -759,27 +778,34 @@ TEST(LeastPrivilege, RoutinesWithTheirOwnersRightsBelongToARoleWithoutLoginThatW
                          || case when r.rolcanlogin then ' login' else '' end
                          || case when pg_has_role(r.oid, 'talix_user', 'MEMBER') then ' application user' else '' end
           from pg_proc p join pg_namespace n on n.oid = p.pronamespace join pg_roles r on r.oid = p.proowner
-         where p.prosecdef and n.nspname in )") + kOurSchemas),
+         where p.prosecdef and n.nspname in )") +
+                             kOurSchemas),
               std::set<std::string>{"talix_rotinas"});
 
-    const std::set<std::string> writes = {
-        "talix_fis.inconsistencia_contabilizacao DELETE", "talix_fis.inconsistencia_contabilizacao INSERT",
-        "talix_pec.aprovacao_km_negociado INSERT", "talix_pec.aprovacao_km_negociado.data_decisao UPDATE",
-        "talix_pec.aprovacao_km_negociado.id_aprovacao_substituta UPDATE",
-        "talix_pec.aprovacao_km_negociado.observacao_decisao UPDATE", "talix_pec.aprovacao_km_negociado.situacao UPDATE",
-        "talix_pec.aprovacao_km_negociado.usuario_decisao UPDATE",
-        "talix_pec.autorizacao_desfazer_frete INSERT", "talix_pec.autorizacao_desfazer_frete.data_uso UPDATE",
-        "talix_pec.historico_frete INSERT",
-        "talix_pec.ordem_compra_gado.data_fechamento_frete UPDATE",
-        "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE",
-        "talix_pec.resumo_recebimento_ordem INSERT", "talix_pec.resumo_recebimento_ordem.com_valor UPDATE",
-        "talix_pec.resumo_recebimento_ordem.entregas UPDATE", "talix_pec.resumo_recebimento_ordem.valor_frete UPDATE"};
+    const std::set<std::string> writes = {"talix_fis.inconsistencia_contabilizacao DELETE",
+                                          "talix_fis.inconsistencia_contabilizacao INSERT",
+                                          "talix_pec.aprovacao_km_negociado INSERT",
+                                          "talix_pec.aprovacao_km_negociado.data_decisao UPDATE",
+                                          "talix_pec.aprovacao_km_negociado.id_aprovacao_substituta UPDATE",
+                                          "talix_pec.aprovacao_km_negociado.observacao_decisao UPDATE",
+                                          "talix_pec.aprovacao_km_negociado.situacao UPDATE",
+                                          "talix_pec.aprovacao_km_negociado.usuario_decisao UPDATE",
+                                          "talix_pec.autorizacao_desfazer_frete INSERT",
+                                          "talix_pec.autorizacao_desfazer_frete.data_uso UPDATE",
+                                          "talix_pec.historico_frete INSERT",
+                                          "talix_pec.ordem_compra_gado.data_fechamento_frete UPDATE",
+                                          "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem INSERT",
+                                          "talix_pec.resumo_recebimento_ordem.com_valor UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem.entregas UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem.valor_frete UPDATE"};
     EXPECT_EQ(column(db, std::string(R"(
         select n.nspname || '.' || c.relname || coalesce('.' || a.attname, '') || ' ' || p.priv
           from pg_class c join pg_namespace n on n.oid = c.relnamespace
           cross join unnest(array['INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER']) p(priv)
           left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped and p.priv = 'UPDATE'
-         where c.relkind in ('r', 'v', 'p') and n.nspname in )") + kOurSchemas + R"(
+         where c.relkind in ('r', 'v', 'p') and n.nspname in )") +
+                             kOurSchemas + R"(
            and case when a.attname is null then p.priv <> 'UPDATE' and has_table_privilege('talix_rotinas', c.oid, p.priv)
                     else has_column_privilege('talix_rotinas', c.oid, a.attnum, 'UPDATE') end)"),
               writes);

@@ -13,13 +13,15 @@ TEST(SessionRows, AreReadAndDeletedByTheSessionThatWroteThem) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto desk = db.connect("ANA", "ana");
     ok(desk.get(), kWriteRows);
-    auto rows = run(desk.get(), "select name, c_value from talix.talix_session where name like '*BDE*%' order by n_value");
+    auto rows = run(desk.get(),
+                    "select name, c_value from talix.talix_session where name like '*BDE*%' order by n_value");
     ASSERT_TRUE(rows.ok) << rows.error;
     ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_EQ(*rows.rows[0][0], "*BDE*LANGUAGE");
     EXPECT_EQ(*rows.rows[1][1], "7");
     ok(desk.get(), "delete from talix.talix_session where name like '*BDE*%'");
-    EXPECT_EQ(value(desk.get(), "select count(*) from talix.talix_session"), "1") << "the host's own row was deleted too";
+    EXPECT_EQ(value(desk.get(), "select count(*) from talix.talix_session"), "1")
+        << "the host's own row was deleted too";
 }
 
 TEST(SessionRows, AnotherSessionCanNeitherReadNorDeleteThem) {
@@ -41,7 +43,8 @@ TEST(SessionRows, AnotherSessionCanNeitherReadNorDeleteThem) {
 TEST(SessionRows, CannotBeWrittenInTheNameOfAnotherSession) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto desk = db.connect("ANA", "ana");
-    auto r = run(desk.get(), "insert into talix.talix_session (name, c_value, n_value, sessao) values ('*BDE*X', '1', 1, '1@1')");
+    auto r = run(desk.get(),
+                 "insert into talix.talix_session (name, c_value, n_value, sessao) values ('*BDE*X', '1', 1, '1@1')");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.sqlstate, "42501") << r.error;
 }

@@ -20,7 +20,7 @@ struct Param {
 
 struct SqlResult {
     bool ok = false;
-    std::string error;     // the server's message as libpq reports it, when !ok
+    std::string error;  // the server's message as libpq reports it, when !ok
     std::string sqlstate;
     std::vector<std::vector<std::optional<std::string>>> rows;
 

@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "ErrorsFixture.h"
-#include "platform_ui/ScriptedUi.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/sys/SysUtils.h"
+#include "platform_ui/ScriptedUi.h"
 #include "support/PdfText.h"
 
 namespace talix::test {
@@ -162,9 +162,11 @@ TEST_F(AccountingInconsistency, TheFooterCountsTheRowsWithThousandsGrouping) {
     const Case cases[] = {{0, "Total: 0"}, {2, "Total: 2"}, {1234, "Total: 1.234"}};
     for (const Case& c : cases) {
         Execute("delete from talix_fis.inconsistencia_contabilizacao");
-        Execute("insert into talix_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
-                "documento, descricao_erro) select 1, localtimestamp(0), n, 'FRETE', 'Doc', 'x' "
-                "from generate_series(1, " + std::to_string(c.rows) + ") n");
+        Execute(
+            "insert into talix_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
+            "documento, descricao_erro) select 1, localtimestamp(0), n, 'FRETE', 'Doc', 'x' "
+            "from generate_series(1, " +
+            std::to_string(c.rows) + ") n");
         auto viewer = CreateViewer();
         EXPECT_EQ(viewer->cxGrid1Footer->Texto(QStringLiteral("CODIGO_EMPRESA")).toStdString(), c.footer);
         EXPECT_EQ(viewer->cxGrid1Footer->Texto(QStringLiteral("DESCRICAO")).toStdString(), "");
@@ -182,9 +184,12 @@ TEST_F(AccountingInconsistency, TheGridShowsItsColumnsAndTheFirst250CharactersOf
         const char* title;
         int width;
     };
-    const Column columns[] = {{"CODIGO_EMPRESA", "Empresa", 76}, {"DATA", "Data", 74},
-                              {"CHAVE", "Chave", 69},            {"ESPECIE", "Espécie", 126},
-                              {"DOCUMENTO", "Documento", 146},   {"DESCRICAO", "Descrição", 0}};
+    const Column columns[] = {{"CODIGO_EMPRESA", "Empresa", 76},
+                              {"DATA", "Data", 74},
+                              {"CHAVE", "Chave", 69},
+                              {"ESPECIE", "Espécie", 126},
+                              {"DOCUMENTO", "Documento", 146},
+                              {"DESCRICAO", "Descrição", 0}};
     const auto& shown = viewer->cxGrid1->Columns();
     ASSERT_EQ(shown.size(), std::size(columns));
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -211,7 +216,8 @@ TEST_F(AccountingInconsistency, ALongDescriptionGoesOnInFurtherLinesOfItsRowAndA
     const int line = grid->verticalHeader()->defaultSectionSize();
     const QString shown = grid->model()->index(0, 5).data().toString();
     const QRect wrapped = QFontMetrics(grid->font())
-                              .boundingRect(QRect(0, 0, grid->columnWidth(5) - 6, QWIDGETSIZE_MAX), Qt::TextWordWrap, shown);
+                              .boundingRect(QRect(0, 0, grid->columnWidth(5) - 6, QWIDGETSIZE_MAX), Qt::TextWordWrap,
+                                            shown);
     EXPECT_GT(wrapped.height(), 3 * line) << "the test's description fits in too few lines to show anything";
     EXPECT_GE(grid->rowHeight(0), wrapped.height()) << "the last lines of the long description are cut off";
     EXPECT_EQ(grid->rowHeight(1), line) << "a one-line description made its row taller";
@@ -235,9 +241,9 @@ TEST_F(AccountingInconsistency, TheReportPrintsTheWholeDescriptionAndItsHeaderAn
     const std::string today = Today();
     for (const std::string& expected :
          {std::string("Relação Inconsistências Contabilização"), std::string("Empresa:"),
-          std::string("FRIGORÍFICO TALIX S.A."), std::string("Período:"), today + " a " + today,
-          std::string("Espécie"), std::string("Descrição"), std::string("FRETE COMPRA GADO"),
-          std::string("CTe 4471/1"), std::string("7009"), "Emissão: " + DateToStr(Date()), std::string("Pag.: 1")}) {
+          std::string("FRIGORÍFICO TALIX S.A."), std::string("Período:"), today + " a " + today, std::string("Espécie"),
+          std::string("Descrição"), std::string("FRETE COMPRA GADO"), std::string("CTe 4471/1"), std::string("7009"),
+          "Emissão: " + DateToStr(Date()), std::string("Pag.: 1")}) {
         EXPECT_NE(text.find(expected), std::string::npos) << "\"" << expected << "\" is missing from:\n" << text;
     }
     EXPECT_EQ(viewer->Relatorio->PageCount(), 1);
@@ -257,9 +263,10 @@ TEST_F(AccountingInconsistency, ACompanyOfZeroReadsAllCompaniesInTheReportHeader
 }
 
 TEST_F(AccountingInconsistency, ManyRowsContinueOnNumberedPages) {
-    Execute("insert into talix_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
-            "documento, descricao_erro) select 1, localtimestamp(0), n, 'FRETE', 'Doc ' || n, "
-            "repeat('longa descrição ', 20) || n from generate_series(1, 60) n");
+    Execute(
+        "insert into talix_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
+        "documento, descricao_erro) select 1, localtimestamp(0), n, 'FRETE', 'Doc ' || n, "
+        "repeat('longa descrição ', 20) || n from generate_series(1, 60) n");
     auto viewer = CreateViewer();
     const QString pdf = dir_.filePath(QStringLiteral("paginas.pdf"));
 

@@ -82,8 +82,9 @@ TEST_F(ErrorWindow, TheCopyCarriesTheShownTextAndTheRawMessageInTheirLayout) {
 }
 
 TEST_F(ErrorWindow, ANullTextFromTheServerShowsNothingButTheCopyStillHasTheRawMessage) {
-    db_.exec("create or replace function pkg_erro.mensagem_erro(p_mensagem text) returns text "
-             "language sql as $$ select null::text $$");
+    db_.exec(
+        "create or replace function pkg_erro.mensagem_erro(p_mensagem text) returns text "
+        "language sql as $$ select null::text $$");
     Shown seen;
     seen.memo = QStringLiteral("not shown");
     ExpectErrorWindow(seen, ClickOk);
@@ -130,8 +131,7 @@ TEST_F(ErrorWindow, FailuresOfTheDataLayerAndALostConnectionArePortugueseWithThe
          "Sem conexão com o servidor de banco de dados.", "connection"},
         // The server is back: the next action connects again, runs nothing and says so.
         {"the next action", [this] { Execute("select 1"); },
-         "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.",
-         "made again"},
+         "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.", "made again"},
     };
     for (const auto& c : cases) {
         Shown seen;
@@ -141,7 +141,8 @@ TEST_F(ErrorWindow, FailuresOfTheDataLayerAndALostConnectionArePortugueseWithThe
         });
         AsAnEventHandler(c.cause);
         EXPECT_EQ(seen.memo.toStdString(), c.shown) << c.name;
-        EXPECT_NE(F_Erro->sMensagemTecnica.find(c.technical), std::string::npos) << c.name << ": " << F_Erro->sMensagemTecnica;
+        EXPECT_NE(F_Erro->sMensagemTecnica.find(c.technical), std::string::npos)
+            << c.name << ": " << F_Erro->sMensagemTecnica;
         EXPECT_NE(QGuiApplication::clipboard()->text().toStdString().find(c.technical), std::string::npos) << c.name;
     }
 }
@@ -199,8 +200,9 @@ struct BrokenTranslation {
 };
 const BrokenTranslation kBrokenTranslations[] = {
     {"dropped", "drop function pkg_erro.mensagem_erro(text)"},
-    {"failing", "create or replace function pkg_erro.mensagem_erro(p text) returns text language plpgsql "
-                "as $$ begin raise exception 'tabela de mensagens corrompida'; end $$"},
+    {"failing",
+     "create or replace function pkg_erro.mensagem_erro(p text) returns text language plpgsql "
+     "as $$ begin raise exception 'tabela de mensagens corrompida'; end $$"},
 };
 
 TEST_F(ErrorWindow, WhenTheServerCannotChooseTheTextTheRawMessageIsShown) {

@@ -45,8 +45,9 @@ public:
 class BaseWindows : public DataBaseFixture {
 protected:
     BaseWindows() {
-        db_.exec("create table frete (id integer primary key, nome text, km numeric);"
-                 "insert into frete values (1, 'Gama', 5), (2, 'Alfa', 30), (3, 'Beta', 10);");
+        db_.exec(
+            "create table frete (id integer primary key, nome text, km numeric);"
+            "insert into frete values (1, 'Gama', 5), (2, 'Alfa', 30), (3, 'Beta', 10);");
         query.SQL().Add("select * from (");
         query.SQL().Add("  select id, nome, km from frete");
         query.SQL().Add(") x");
@@ -100,8 +101,9 @@ TEST_F(BaseWindows, ThreeTitleClicksLeaveOneFilterMarkerOneOrderingMarkerAndOneO
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(form->DBGrid1->columnViewportPosition(column) + 5, 5));
     }
-    const std::vector<std::string> expected{"select * from (", "  select id, nome, km from frete", ") x",
-                                            "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"nome\""};
+    const std::vector<std::string> expected{
+        "select * from (",      "  select id, nome, km from frete", ") x",
+        "/* Clausula WHERE */", "/* Clausula ORDER BY */",          "ORDER BY \"nome\""};
     EXPECT_EQ(query.SQL().Lines(), expected);
     ASSERT_TRUE(query.Active()) << "the query must be open again after a title click";
     EXPECT_EQ(query.FieldByName("nome")->AsString(), "Alfa");

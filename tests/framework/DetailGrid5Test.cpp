@@ -41,9 +41,10 @@ public:
 class DetailGrid5 : public DataBaseFixture {
 protected:
     DetailGrid5() {
-        db_.exec("create table item (id integer primary key,"
-                 " nome text not null constraint ck_item_nome check (nome <> 'Proibido'), km numeric);"
-                 "insert into item values (1, 'Alfa', 10), (2, 'Beta', 20);");
+        db_.exec(
+            "create table item (id integer primary key,"
+            " nome text not null constraint ck_item_nome check (nome <> 'Proibido'), km numeric);"
+            "insert into item values (1, 'Alfa', 10), (2, 'Beta', 20);");
         Application->OnException = [this](QObject*, const Exception& e) { errors.push_back(e.Message()); };
         update.ModifySQL().SetText("update item set nome = :nome, km = :km where id = :OLD_id");
         update.InsertSQL().SetText("insert into item (id, nome, km) values (:id, :nome, :km)");
@@ -206,8 +207,8 @@ TEST_F(DetailGrid5, OnlyARestrictionOfOneMakesTheWindowReadOnly) {
     for (const char* value : {"2", "null", "-1"}) {
         SCOPED_TRACE(value);
         db_.exec("delete from talix.usuario_restricao");
-        db_.exec(std::string("insert into talix.usuario_restricao values (current_user, ") + value + ", " + value + ", " +
-                 value + ")");
+        db_.exec(std::string("insert into talix.usuario_restricao values (current_user, ") + value + ", " + value +
+                 ", " + value + ")");
         bool grava = false, modifica = false, adiciona = false, exclui = false, grid = true;
         ui.OnModal([&](QDialog&) {
             grava = form->B_Grava->isEnabled() && form->Grava1->isEnabled();

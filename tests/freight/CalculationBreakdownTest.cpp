@@ -50,8 +50,8 @@ protected:
             ShowActive(&Window);
             rows = Read();
             header = F_MemoriaCalculoFrete->Label1->text().toStdString();
-            note =
-                F_MemoriaCalculoFrete->Label2->isVisible() ? F_MemoriaCalculoFrete->Label2->text().toStdString() : "";
+            note = F_MemoriaCalculoFrete->Label2->isVisible() ? F_MemoriaCalculoFrete->Label2->text().toStdString()
+                                                              : "";
             ReadColumns();
             Press(Qt::Key_Escape);
         });
@@ -84,9 +84,10 @@ protected:
     std::vector<std::string> Kept(int receipt) {
         std::vector<std::string> kept;
         TQuery q("Data_Base");
-        q.SQL().SetText("select usuario, memoria::text memoria from talix_pec.memoria_calculo_frete "
-                        "where id_recebimento_gado = " + std::to_string(receipt) +
-                        " order by data_gravacao desc, id_memoria_calculo_frete desc");
+        q.SQL().SetText(
+            "select usuario, memoria::text memoria from talix_pec.memoria_calculo_frete "
+            "where id_recebimento_gado = " +
+            std::to_string(receipt) + " order by data_gravacao desc, id_memoria_calculo_frete desc");
         for (q.Open(); !q.Eof(); q.Next()) {
             std::string linha = q.FieldByName("usuario")->AsString() + ":";
             for (const memoria_calculo::Linha& l : memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString()))
@@ -192,8 +193,8 @@ TEST_F(CalculationBreakdown, PrintedAndSavedAsPdfFromTheKeyboardWithItsHeader) {
     Press(Qt::Key_F9);
     ASSERT_TRUE(ui.AllUsed()) << "the save and print dialogs were shown";
     ASSERT_FALSE(empresa.empty());
-    const std::string transportadora =
-        "Transportadora: 1 - " + details->Q_Recebimento->FieldByName("razao_social_transportadora")->AsString();
+    const std::string transportadora = "Transportadora: 1 - " +
+                                       details->Q_Recebimento->FieldByName("razao_social_transportadora")->AsString();
     for (const QString& arquivo : {salvo, impresso}) {
         const std::string texto = PdfText(arquivo);
         for (const std::string& esperado :
@@ -232,10 +233,12 @@ TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsIt
         << "the pricing's working is kept beside the lines";
 
     // the band's asphalt price goes up, then another desk closes the order
-    db.exec("update talix_ven.preco_frete_km_frota set valor_asfalto = 6.50 "
-            "where id_preco_frete_km_item = 102 and codigo_tipo_frota = 2");
-    db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
-            "where id_ordem_compra_gado = 1011");
+    db.exec(
+        "update talix_ven.preco_frete_km_frota set valor_asfalto = 6.50 "
+        "where id_preco_frete_km_item = 102 and codigo_tipo_frota = 2");
+    db.exec(
+        "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+        "where id_ordem_compra_gado = 1011");
     details->RecarregaRecebimentos();
     Goto(7023);
     PressF9(details, details->DBGrid2);
@@ -273,9 +276,13 @@ TEST(BreakdownComparison, PairsEachCaptionInOrderAndMarksWhatDiffers) {
          {{"Outro setor da cidade", "3 - Norte"}, {"Outro setor da cidade", "4 - Sul"}},
          {{"Outro setor da cidade", "3 - Norte"}, {"Outro setor da cidade", "5 - Leste"}},
          {"Outro setor da cidade: 3 - Norte | 3 - Norte", "Outro setor da cidade: 4 - Sul | 5 - Leste *"}},
-        {"only today", {}, {{"Escala do curral", "no curral 18 ÷ pesadas 20"}},
+        {"only today",
+         {},
+         {{"Escala do curral", "no curral 18 ÷ pesadas 20"}},
          {"Escala do curral:  | no curral 18 ÷ pesadas 20 *"}},
-        {"only kept", {{"Fator de cabeças", "x"}, {"Valor do frete", "1,00"}}, {{"Valor do frete", "1,00"}},
+        {"only kept",
+         {{"Fator de cabeças", "x"}, {"Valor do frete", "1,00"}},
+         {{"Valor do frete", "1,00"}},
          {"Valor do frete: 1,00 | 1,00", "Fator de cabeças: x |  *"}},
     };
     for (const Case& c : cases) {
@@ -301,8 +308,9 @@ TEST_F(CalculationBreakdown, ARefusedSaveKeepsNoBreakdown) {
         FocusOn(editor.DBEdit13);
         Type(QStringLiteral("Conferido"));
         Press(Qt::Key_Tab);
-        db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
-                "where id_ordem_compra_gado = 1011");
+        db.exec(
+            "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+            "where id_ordem_compra_gado = 1011");
         ui.OnModal([&](QDialog& Erro) {
             refused = dynamic_cast<TF_Erro&>(Erro).Memo1->toPlainText().toStdString();
             dynamic_cast<TF_Erro&>(Erro).SpeedButton1->click();

@@ -45,8 +45,9 @@ protected:
         std::vector<Linha> linhas;
         for (int r = 0; r < q->RecordCount(); ++r) {
             auto v = [&](const char* f) { return q->FieldByName(f)->ValueAt(r); };
-            linhas.push_back({int(v("nivel").AsFloat()), v("transportadora").AsString(), int(v("ordem_compra").AsFloat()),
-                              int(v("recebimento").AsFloat()), int(v("recebimentos").AsFloat()), v("valor_frete").AsFloat(),
+            linhas.push_back({int(v("nivel").AsFloat()), v("transportadora").AsString(),
+                              int(v("ordem_compra").AsFloat()), int(v("recebimento").AsFloat()),
+                              int(v("recebimentos").AsFloat()), v("valor_frete").AsFloat(),
                               v("recebimento_exibido").AsString()});
         }
         return linhas;
@@ -94,7 +95,8 @@ TEST_F(CarrierStatement, ALinkedReceiptFollowsItsPrincipalWithItsZeroAndReceipts
     OpenMonth();
     WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
         const std::vector<Linha> linhas = Linhas(extrato.Q_Extrato);
-        auto principal = std::find_if(linhas.begin(), linhas.end(), [](const Linha& l) { return l.recebimento == 7006; });
+        auto principal = std::find_if(linhas.begin(), linhas.end(),
+                                      [](const Linha& l) { return l.recebimento == 7006; });
         ASSERT_NE(principal, linhas.end());
         ASSERT_NE(principal + 1, linhas.end());
         EXPECT_EQ((principal + 1)->recebimento, 7007) << "the linked receipt is not under its principal";
@@ -194,9 +196,10 @@ TEST_F(CarrierStatement, ALongStatementRepeatsItsHeaderAndCarrierOnEveryPage) {
     const QStringList paginas = QString::fromStdString(PdfText(arquivo)).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(paginas.size(), relatorio.PageCount());
     for (int p = 0; p < paginas.size(); ++p) {
-        for (const QString& esperado : {QStringLiteral("Extrato de Fretes por Transportadora"), QStringLiteral("Empresa: Empresa X"),
-                                        QStringLiteral("Período: 01/11/2026"), QStringLiteral("Impresso em"),
-                                        QStringLiteral("Página %1 de %2").arg(p + 1).arg(paginas.size())})
+        for (const QString& esperado :
+             {QStringLiteral("Extrato de Fretes por Transportadora"), QStringLiteral("Empresa: Empresa X"),
+              QStringLiteral("Período: 01/11/2026"), QStringLiteral("Impresso em"),
+              QStringLiteral("Página %1 de %2").arg(p + 1).arg(paginas.size())})
             EXPECT_TRUE(paginas[p].contains(esperado)) << "page " << p + 1 << " lacks " << esperado.toStdString();
         if (p > 0) EXPECT_TRUE(paginas[p].contains(QStringLiteral("(continuação)"))) << "page " << p + 1;
     }

@@ -7,18 +7,17 @@
 #include <libpq-fe.h>
 
 #include "FreightSession.h"
+#include "db/Sql.h"
 #include "errors/U_Erro.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 #include "platform/ui/TApplication.h"
-#include "db/Sql.h"
 
 using namespace talix::test;
 
 namespace {
 
-const char* const kAlteradoPorOutro =
-    "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
+const char* const kAlteradoPorOutro = "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
 const char* const kConexaoPerdida = "Sem conexão com o servidor de banco de dados.";
 const char* const kReconectado =
     "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.";
@@ -47,8 +46,10 @@ protected:
         });
     }
     std::string Stored(const std::string& Column, int Receipt) {
-        return db.scalar("select coalesce(" + Column + "::text, 'null') from talix_pec.recebimento_gado "
-                         "where id_recebimento_gado = " + std::to_string(Receipt));
+        return db.scalar("select coalesce(" + Column +
+                         "::text, 'null') from talix_pec.recebimento_gado "
+                         "where id_recebimento_gado = " +
+                         std::to_string(Receipt));
     }
     // Ends the desk's backend from outside, as a server restart or a network failure would.
     void DropDeskConnection() {
@@ -66,11 +67,15 @@ struct OtherDesk {
 };
 
 const OtherDesk kOtherDesks[] = {
-    {"AnotherColumn", "update talix_pec.recebimento_gado set observacao2 = 'Conferido na balança' where id_recebimento_gado = 7004"},
-    {"TheSameColumn", "update talix_pec.recebimento_gado set valor_desconto_frete = 10 where id_recebimento_gado = 7004"},
+    {"AnotherColumn",
+     "update talix_pec.recebimento_gado set observacao2 = 'Conferido na balança' where id_recebimento_gado = 7004"},
+    {"TheSameColumn",
+     "update talix_pec.recebimento_gado set valor_desconto_frete = 10 where id_recebimento_gado = 7004"},
     {"TheToll", "update talix_pec.recebimento_gado set valor_pedagio = null where id_recebimento_gado = 7004"},
-    {"ADocumentDate", "update talix_pec.recebimento_gado set data_emissao_ctrc = data_emissao_ctrc - interval '1 day' where id_recebimento_gado = 7004"},
-    {"TheKmAudit", "update talix_pec.recebimento_gado set km_negociado = 35, justificativa_km_negociado = 'Balsa' where id_recebimento_gado = 7004"},
+    {"ADocumentDate",
+     "update talix_pec.recebimento_gado set data_emissao_ctrc = data_emissao_ctrc - interval '1 day' where id_recebimento_gado = 7004"},
+    {"TheKmAudit",
+     "update talix_pec.recebimento_gado set km_negociado = 35, justificativa_km_negociado = 'Balsa' where id_recebimento_gado = 7004"},
 };
 
 class TwoDesks : public DeskFaults, public ::testing::WithParamInterface<OtherDesk> {};
@@ -119,8 +124,9 @@ TEST_F(DeskFaults, ClosingTheEditorAfterTheRefusalReadsTheReceiptAgainOnItsRow) 
     ui.OnModal([&](QDialog& Window) {
         auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
         typeRemark(editor, "Desconto por atraso");
-        ok(carlos.get(), "update talix_pec.recebimento_gado set observacao2 = 'Conferido na balança' "
-                         "where id_recebimento_gado = 7004");
+        ok(carlos.get(),
+           "update talix_pec.recebimento_gado set observacao2 = 'Conferido na balança' "
+           "where id_recebimento_gado = 7004");
         ExpectError(shown);
         QWidget* where = editor.focusWidget();
         Press(Qt::Key_S, Qt::ControlModifier);
@@ -134,7 +140,8 @@ TEST_F(DeskFaults, ClosingTheEditorAfterTheRefusalReadsTheReceiptAgainOnItsRow) 
     Press(Qt::Key_Return);
     EXPECT_EQ(q->RecNo(), row) << "the grid left the receipt";
     EXPECT_EQ(q->FieldByName("id_recebimento_gado")->AsFloat(), 7004);
-    EXPECT_EQ(q->FieldByName("observacao2")->AsString(), "Conferido na balança") << "the other desk's save is not shown";
+    EXPECT_EQ(q->FieldByName("observacao2")->AsString(), "Conferido na balança")
+        << "the other desk's save is not shown";
 
     ui.OnModal([&](QDialog& Window) {
         auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
@@ -152,9 +159,10 @@ TEST_F(DeskFaults, ClosingTheEditorAfterTheRefusalReadsTheReceiptAgainOnItsRow) 
 
 TEST_F(DeskFaults, ASaveOfARowNobodyElseChangedStoresEveryValueAsRead) {
     // Values that do not survive a trip through a double or a day count unless compared exactly.
-    db.exec("update talix_pec.recebimento_gado set valor_frete = 2648.333333333333333333, "
-            "valor_frete_terra = 0.1, data_alteracao_km = timestamp '2026-03-07 13:47:19', "
-            "usuario_alteracao_km = 'CARLOS', justificativa_km_negociado = 'Ponte caída' where id_recebimento_gado = 7004");
+    db.exec(
+        "update talix_pec.recebimento_gado set valor_frete = 2648.333333333333333333, "
+        "valor_frete_terra = 0.1, data_alteracao_km = timestamp '2026-03-07 13:47:19', "
+        "usuario_alteracao_km = 'CARLOS', justificativa_km_negociado = 'Ponte caída' where id_recebimento_gado = 7004");
     OpenOrder(1002);
     TQuery* q = EditReceipt(7004);
     q->FieldByName("VALOR_DESCONTO_FRETE")->SetAsFloat(20);
@@ -174,8 +182,9 @@ TEST_F(DeskFaults, AnotherDeskClosingTheOrderWhileTheEditorIsOpenRefusesTheSave)
     TQuery* q = EditReceipt(7004);
     q->FieldByName("OBSERVACAO2")->SetAsString("Frete revisto");
     // the other desk's closing, as its procedure leaves the order
-    db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
-            "where id_ordem_compra_gado = 1002");
+    db.exec(
+        "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+        "where id_ordem_compra_gado = 1002");
     std::string shown;
     ExpectError(shown);
 

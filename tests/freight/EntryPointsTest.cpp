@@ -8,13 +8,13 @@
 
 #include "FreightSession.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
-#include "session/U_Datamodule_Library.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TDataSource.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TsiLang.h"
+#include "session/U_Datamodule_Library.h"
 
 using namespace talix::test;
 
@@ -65,8 +65,9 @@ TEST_F(EntryPoints, TypicalUseListsTodaysPendingOrdersOpensTheDetailsAndRefreshe
         // Owner 101's earlier receipts: orders slaughtered before today, newest first.
         std::vector<int> earlier = Orders(details->Q_Ultima_Compra);
         EXPECT_EQ(earlier, (std::vector<int>{1005, 1010, 1010}));
-        db.exec("update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0)"
-                " where id_ordem_compra_gado = 1002");
+        db.exec(
+            "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0)"
+            " where id_ordem_compra_gado = 1002");
         details->B_Sair->Click();
         detailsChecked = true;
     });
@@ -92,8 +93,10 @@ TEST_P(ClockTest, TheModalListOpensOnlyWithinThreeHoursOfTheServerClock) {
     Login("ANA", "ana");
     const double offset = GetParam().localMinusServer;
     SetNowProvider([offset] { return DataServidor() + offset; });
-    if (GetParam().opens) ui.OnModal([](QDialog& window) { window.reject(); });
-    else ui.Answer(mrOk);
+    if (GetParam().opens)
+        ui.OnModal([](QDialog& window) { window.reject(); });
+    else
+        ui.Answer(mrOk);
 
     Ex_F_FechamentoFrete(nullptr, 1);
 
@@ -108,8 +111,7 @@ TEST_P(ClockTest, TheModalListOpensOnlyWithinThreeHoursOfTheServerClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, ClockTest,
-                         ::testing::Values(ClockCase{"Same", 0, true},
-                                           ClockCase{"ServerThreeHoursAhead", -0.125, true},
+                         ::testing::Values(ClockCase{"Same", 0, true}, ClockCase{"ServerThreeHoursAhead", -0.125, true},
                                            ClockCase{"ServerThreeHoursBehind", 0.125, true},
                                            ClockCase{"ServerOneSecondMoreAhead", -0.125 - kSecond, false},
                                            ClockCase{"ServerOneSecondMoreBehind", 0.125 + kSecond, false}),
@@ -150,12 +152,14 @@ TEST_P(HostDateStyle, TheListOpensAfterTheClockTestAndShowsItsDates) {
     Ex_F_FechamentoFrete(nullptr, 1);
 
     EXPECT_TRUE(listed) << "the list did not open under " << style;
-    EXPECT_TRUE(ui.Shown().empty()) << "a message instead of the list: " << (ui.Shown().empty() ? "" : ui.Last().Text.toStdString());
+    EXPECT_TRUE(ui.Shown().empty()) << "a message instead of the list: "
+                                    << (ui.Shown().empty() ? "" : ui.Last().Text.toStdString());
     EXPECT_EQ(HostScalar("show datestyle"), style) << "the library changed the host's date style";
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, HostDateStyle,
-                         ::testing::Values("ISO, DMY", "SQL, DMY", "SQL, MDY", "German", "Postgres, MDY", "Postgres, DMY"),
+                         ::testing::Values("ISO, DMY", "SQL, DMY", "SQL, MDY", "German", "Postgres, MDY",
+                                           "Postgres, DMY"),
                          [](const auto& info) {
                              std::string name;
                              for (const char* c = info.param; *c; ++c)
@@ -234,8 +238,10 @@ TEST_F(EntryPoints, ALanguageThatIsNotAnIntegerGivesPortuguese) {
     };
     host_ = std::make_unique<host::HostSession>(db.conninfo("ANA", "ana"));
     for (const auto& [value, language] : cases) {
-        const std::string insert = std::string("insert into talix.talix_session (name, c_value, n_value)"
-                                               " values ('*BDE*LANGUAGE', '") + value + "', 1)";
+        const std::string insert = std::string(
+                                       "insert into talix.talix_session (name, c_value, n_value)"
+                                       " values ('*BDE*LANGUAGE', '") +
+                                   value + "', 1)";
         PQclear(PQexec(host_->Handle(), insert.c_str()));
         DBSync(nullptr, host_->Handle(), nullptr);
         EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), language) << "LANGUAGE=" << value;

@@ -21,8 +21,10 @@ namespace {
 class FreightClosing : public FreightSession {
 protected:
     std::string Closed(int order) {
-        return db.scalar("select coalesce(data_fechamento_frete::text, 'open') from talix_pec.ordem_compra_gado "
-                         "where id_ordem_compra_gado = " + std::to_string(order));
+        return db.scalar(
+            "select coalesce(data_fechamento_frete::text, 'open') from talix_pec.ordem_compra_gado "
+            "where id_ordem_compra_gado = " +
+            std::to_string(order));
     }
     std::string Button() { return details->SpeedButton1->Caption().toStdString(); }
     std::string Status() { return details->StatusBar1->currentMessage().toStdString(); }
@@ -45,7 +47,6 @@ protected:
             QTest::keyClick(d.Senha, Qt::Key_Return);
         });
     }
-
 };
 
 TEST_F(FreightClosing, ACompleteOrderClosesAndTheButtonOffersToUndoIt) {
@@ -79,7 +80,7 @@ TEST_F(FreightClosing, AReceiptWithANullFreightValuePassesTheCompletenessCount) 
 struct Refusal {
     const char* name;
     int order;
-    const char* setup;  // run as administrator before the order is opened
+    const char* setup;   // run as administrator before the order is opened
     int currentReceipt;  // the row the grid stands on when the button is pressed (0: as loaded)
     const char* message;
     TMsgDlgType kind;
@@ -87,8 +88,8 @@ struct Refusal {
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 const Refusal kRefusals[] = {
-    {"ReceiptWithoutCarrier", 1001, "", 0,
-     "Existem recebimentos sem transportadora e/ou valor de frete definidos!", mtWarning},
+    {"ReceiptWithoutCarrier", 1001, "", 0, "Existem recebimentos sem transportadora e/ou valor de frete definidos!",
+     mtWarning},
     {"FreightValueZero", 1002, "update talix_pec.recebimento_gado set valor_frete = 0 where id_recebimento_gado = 7005",
      0, "Existem recebimentos sem transportadora e/ou valor de frete definidos!", mtWarning},
     // Another receipt than the current one carries the additional value: it counts all the same.

@@ -66,11 +66,13 @@ TEST_F(FreightHistoryWindow, ASupervisorsJustifiedKmChangeShowsTheKmTheJustifica
     const auto rows = History();
     ASSERT_GE(rows.size(), 4u) << ::testing::PrintToString(rows);
     EXPECT_EQ(rows[0], "7001 | Km Negociado Terra | 15,000 | 20,000 | Carlos Eduardo Moura | ");
-    EXPECT_EQ(rows[1], "7001 | Justificativa Alteração KM Negociado |  | Desvio pela ponte nova | Carlos Eduardo Moura | ");
+    EXPECT_EQ(rows[1],
+              "7001 | Justificativa Alteração KM Negociado |  | Desvio pela ponte nova | Carlos Eduardo Moura | ");
     EXPECT_EQ(rows[2], "7001 | Usuário Alteração KM |  | CARLOS | Carlos Eduardo Moura | ");
     EXPECT_EQ(rows[3].rfind("7001 | Data Alteração KM |  | " + DateToStr(Date()), 0), 0u) << rows[3];
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "7001 | Valor Frete Terra | 93,00 | 124,00 | Carlos Eduardo Moura | "),
-              rows.end())
+    EXPECT_NE(
+        std::find(rows.begin(), rows.end(), "7001 | Valor Frete Terra | 93,00 | 124,00 | Carlos Eduardo Moura | "),
+        rows.end())
         << ::testing::PrintToString(rows);
 }
 
@@ -93,15 +95,17 @@ TEST_F(FreightHistoryWindow, AClosingAndAnApprovedReopeningShowNewestFirstWithTh
     ASSERT_EQ(rows.size(), 2u) << ::testing::PrintToString(rows);
     const std::string closing = rows[1].substr(std::string(" | Fechamento do Frete |  | ").size());
     EXPECT_EQ(closing.substr(0, 10), DateToStr(Date()));
-    EXPECT_EQ(rows[0], " | Fechamento do Frete | " + closing.substr(0, 19) + " |  | Ana Paula Rodrigues | Carlos Eduardo Moura");
+    EXPECT_EQ(rows[0],
+              " | Fechamento do Frete | " + closing.substr(0, 19) + " |  | Ana Paula Rodrigues | Carlos Eduardo Moura");
     EXPECT_EQ(rows[1], " | Fechamento do Frete |  | " + closing.substr(0, 19) + " | Ana Paula Rodrigues | ");
 }
 
 TEST_F(FreightHistoryWindow, AnAdministratorsMaintenanceShowsTheLoginAndEachKindOfValueInTheDesksFormat) {
-    db.exec("update talix_pec.recebimento_gado set valor_frete = 1234567.5, km_negociado_terra = 1500.25, "
-            "sequencial_transportadora = 4, data_vencimento_titulo = '2026-12-20', "
-            "data_alteracao_km = '2026-12-14 08:05:09', observacao2 = 'Conferido 1.5', cabecas_negociada = 20 "
-            "where id_recebimento_gado = 7001");
+    db.exec(
+        "update talix_pec.recebimento_gado set valor_frete = 1234567.5, km_negociado_terra = 1500.25, "
+        "sequencial_transportadora = 4, data_vencimento_titulo = '2026-12-20', "
+        "data_alteracao_km = '2026-12-14 08:05:09', observacao2 = 'Conferido 1.5', cabecas_negociada = 20 "
+        "where id_recebimento_gado = 7001");
     db.exec("update talix_pec.recebimento_gado set observacao2 = 'outra ordem' where id_recebimento_gado = 7004");
     const std::string admin = db.scalar("select session_user");
     OpenOrder(1001);

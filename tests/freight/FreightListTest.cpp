@@ -81,14 +81,14 @@ TEST_P(ListFilters, ListTheOrdersOfTheCompanyPeriodAndState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListFilters,
-    ::testing::Values(
-        FilterCase{"TodayPending", 1, 0, true, false, {1001, 1002, 1003, 1011}},
-        FilterCase{"TodayBoth", 1, 0, true, true, {1001, 1002, 1003, 1004, 1011}},
-        FilterCase{"TodayClosed", 1, 0, false, true, {1004}},
-        FilterCase{"NeitherBoxListsNothing", 1, 30, false, false, {}},
-        FilterCase{"MonthBoth", 1, 30, true, true, {1001, 1002, 1003, 1004, 1005, 1006, 1010, 1011, 1012, 1013}},
-        FilterCase{"MonthClosed", 1, 30, false, true, {1004, 1006, 1012}},
-        FilterCase{"OtherCompany", 2, 0, true, false, {1009}}),
+    ::testing::Values(FilterCase{"TodayPending", 1, 0, true, false, {1001, 1002, 1003, 1011}},
+                      FilterCase{"TodayBoth", 1, 0, true, true, {1001, 1002, 1003, 1004, 1011}},
+                      FilterCase{"TodayClosed", 1, 0, false, true, {1004}},
+                      FilterCase{"NeitherBoxListsNothing", 1, 30, false, false, {}},
+                      FilterCase{
+                          "MonthBoth", 1, 30, true, true, {1001, 1002, 1003, 1004, 1005, 1006, 1010, 1011, 1012, 1013}},
+                      FilterCase{"MonthClosed", 1, 30, false, true, {1004, 1006, 1012}},
+                      FilterCase{"OtherCompany", 2, 0, true, false, {1009}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FreightList, AnOrderWithoutAdviserShowsAnEmptyAdviser) {

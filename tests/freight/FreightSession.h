@@ -17,13 +17,13 @@
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
-#include "session/U_TALIX.h"
-#include "plugin/Library.h"
 #include "platform/db/TQuery.h"
+#include "platform/sys/SysUtils.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
-#include "platform/sys/SysUtils.h"
 #include "platform_ui/ScriptedUi.h"
+#include "plugin/Library.h"
+#include "session/U_TALIX.h"
 #include "support/TestDatabase.h"
 
 namespace talix::test {
@@ -39,8 +39,7 @@ protected:
     }
 
     // Logs in as a demo user, writes the session rows and hands the connection to the library.
-    host::HostSession& Login(const std::string& user, const std::string& password, int language = 1,
-                             int company = 1) {
+    host::HostSession& Login(const std::string& user, const std::string& password, int language = 1, int company = 1) {
         loggedIn_ = {user, company};
         host_ = std::make_unique<host::HostSession>(db.conninfo(user, password));
         host_->SelectCompany(company);

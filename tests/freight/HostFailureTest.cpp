@@ -48,7 +48,8 @@ TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
         EXPECT_EQ(err.find("senha-errada"), std::string::npos) << "the password was shown";
         const std::string out = QString::fromUtf8(host.readAllStandardOutput()).toStdString();
         EXPECT_NE(out.find("drawn and closed: FalhaInicio"), std::string::npos)
-            << s.name << ": the reason was not shown in a window\n" << out;
+            << s.name << ": the reason was not shown in a window\n"
+            << out;
     }
 }
 

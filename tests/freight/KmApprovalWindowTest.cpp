@@ -18,19 +18,21 @@ class KmApprovalWindow : public FreightSession {
 protected:
     // The supervisor changes the km of two of today's receipts with their justifications.
     void SupervisorChangesKm() {
-        db.exec("update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1' "
-                "where id_recebimento_gado = 7006; "
-                "set session authorization \"CARLOS\"; "
-                "update talix_pec.recebimento_gado set km_negociado = 150, justificativa_km_negociado = 'Desvio pela MS-156' "
-                "where id_recebimento_gado = 7006; "
-                "update talix_pec.recebimento_gado set km_negociado_terra = 20, justificativa_km_negociado = 'Atoleiro' "
-                "where id_recebimento_gado = 7001; "
-                "reset session authorization");
+        db.exec(
+            "update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1' "
+            "where id_recebimento_gado = 7006; "
+            "set session authorization \"CARLOS\"; "
+            "update talix_pec.recebimento_gado set km_negociado = 150, justificativa_km_negociado = 'Desvio pela MS-156' "
+            "where id_recebimento_gado = 7006; "
+            "update talix_pec.recebimento_gado set km_negociado_terra = 20, justificativa_km_negociado = 'Atoleiro' "
+            "where id_recebimento_gado = 7001; "
+            "reset session authorization");
     }
     // Each approval: receipt, state, who decided and the note.
     std::string States() {
-        return db.scalar("select string_agg(concat_ws(' ', id_recebimento_gado, situacao, usuario_decisao, observacao_decisao), "
-                         "', ' order by id_recebimento_gado) from talix_pec.aprovacao_km_negociado");
+        return db.scalar(
+            "select string_agg(concat_ws(' ', id_recebimento_gado, situacao, usuario_decisao, observacao_decisao), "
+            "', ' order by id_recebimento_gado) from talix_pec.aprovacao_km_negociado");
     }
     // The manager opens the approvals from the list with its key and hands the window to Drive.
     void OpenApprovals(const std::function<void(TF_AprovacaoKmNegociado&)>& Drive) {
@@ -98,8 +100,8 @@ TEST_F(KmApprovalWindow, TheSupervisorsJustifiedSaveWaitsForTheManagerWhoRejects
         EXPECT_EQ(GridRows(w.DBGrid_Aprovacao),
                   (std::vector<std::string>{"1001 | 7001 | 1-Fazenda Santa Rita | 813,00 | 844,00 | "
                                             "120,000 | 120,000 | 0,000 | 0,00 | "
-                                            "15,000 | 20,000 | 5,000 | 33,33 | CARLOS | " + quando +
-                                            " | Desvio pela ponte nova | Pendente |  |  | "}));
+                                            "15,000 | 20,000 | 5,000 | 33,33 | CARLOS | " +
+                                            quando + " | Desvio pela ponte nova | Pendente |  |  | "}));
         EXPECT_EQ(QApplication::focusWidget(), w.DBGrid_Aprovacao) << "the arrows and the decisions work at once";
 
         ui.Answer(mrOk);
@@ -134,8 +136,9 @@ TEST_F(KmApprovalWindow, TheManagerApprovesSeveralAtOnceAndARefusalKeepsThemAllP
         ASSERT_EQ(w.AprovacoesSelecionadas().size(), 2u) << "Ctrl+A chooses every change";
 
         // another manager decided 7006 meanwhile: the server refuses it, and 7001 is not approved alone
-        db.exec("update talix_pec.aprovacao_km_negociado set situacao = 'A', usuario_decisao = 'OUTRO', "
-                "data_decisao = localtimestamp(0) where id_recebimento_gado = 7006");
+        db.exec(
+            "update talix_pec.aprovacao_km_negociado set situacao = 'A', usuario_decisao = 'OUTRO', "
+            "data_decisao = localtimestamp(0) where id_recebimento_gado = 7006");
         std::string erro;
         ui.Answer(mrYes);
         ui.OnModal([&](QDialog& Window) {
@@ -145,12 +148,14 @@ TEST_F(KmApprovalWindow, TheManagerApprovesSeveralAtOnceAndARefusalKeepsThemAllP
             e->SpeedButton1->click();
         });
         Mnemonic(Qt::Key_P, [&] { return !erro.empty(); });
-        EXPECT_EQ(erro.rfind("Atenção! A alteração do KM Negociado do recebimento 7006 já foi aprovada por OUTRO", 0), 0u)
+        EXPECT_EQ(erro.rfind("Atenção! A alteração do KM Negociado do recebimento 7006 já foi aprovada por OUTRO", 0),
+                  0u)
             << erro;
         EXPECT_EQ(States(), "7001 P, 7006 A OUTRO");
 
-        db.exec("update talix_pec.aprovacao_km_negociado set situacao = 'P', usuario_decisao = null, "
-                "data_decisao = null where id_recebimento_gado = 7006");
+        db.exec(
+            "update talix_pec.aprovacao_km_negociado set situacao = 'P', usuario_decisao = null, "
+            "data_decisao = null where id_recebimento_gado = 7006");
         ShowActive(&w);  // back from the error window
         FocusOn(w.DBGrid_Aprovacao);
         Press(Qt::Key_A, Qt::ControlModifier);
@@ -167,13 +172,14 @@ TEST_F(KmApprovalWindow, TheManagerApprovesSeveralAtOnceAndARefusalKeepsThemAllP
 // The clerk reads from each receipt's row whether its last km change waits for the manager or was
 // rejected; an approved one, or one replaced by an approved change, is not marked.
 TEST_F(KmApprovalWindow, TheReceiptsMarkTheLastKmChangePendingOrRejectedWithTheLegend) {
-    db.exec("insert into talix_pec.aprovacao_km_negociado (id_recebimento_gado, id_ordem_compra_gado, codigo_empresa, "
-            "km_novo, justificativa, usuario_alteracao, data_alteracao, situacao, usuario_decisao, data_decisao, "
-            "observacao_decisao) values "
-            "(7001, 1001, 1, 130, 'Balsa', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Sem recibo'), "
-            "(7002, 1001, 1, 100, 'Ponte', 'CARLOS', localtimestamp(0), 'P', null, null, null), "
-            "(7003, 1001, 1, 150, 'Desvio', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Longe'), "
-            "(7003, 1001, 1, 145, 'Desvio curto', 'CARLOS', localtimestamp(0), 'A', 'ROBERTO', localtimestamp(0), null)");
+    db.exec(
+        "insert into talix_pec.aprovacao_km_negociado (id_recebimento_gado, id_ordem_compra_gado, codigo_empresa, "
+        "km_novo, justificativa, usuario_alteracao, data_alteracao, situacao, usuario_decisao, data_decisao, "
+        "observacao_decisao) values "
+        "(7001, 1001, 1, 130, 'Balsa', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Sem recibo'), "
+        "(7002, 1001, 1, 100, 'Ponte', 'CARLOS', localtimestamp(0), 'P', null, null, null), "
+        "(7003, 1001, 1, 150, 'Desvio', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Longe'), "
+        "(7003, 1001, 1, 145, 'Desvio curto', 'CARLOS', localtimestamp(0), 'A', 'ROBERTO', localtimestamp(0), null)");
     OpenOrder(1001);
     // the picture shows the marks' column beside the freight value, the receipt frozen on the left
     details->DBGrid2->horizontalScrollBar()->setValue(details->DBGrid2->horizontalScrollBar()->maximum());

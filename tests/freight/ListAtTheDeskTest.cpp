@@ -78,8 +78,9 @@ TEST_F(ListAtTheDesk, ResizedNarrowTheFilterControlsStayWholeAndApart) {
     w->resize(200, 150);
     QApplication::processEvents();
     EXPECT_GE(w->height(), 300);
-    const QList<QWidget*> strip{w->Label5, w->DBLookupComboBox2, w->Label1, w->AdrockDateTimeEdit1,
-                                w->AdrockDateTimeEdit2, w->CheckBox1, w->CheckBox3};
+    const QList<QWidget*> strip{
+        w->Label5,    w->DBLookupComboBox2, w->Label1, w->AdrockDateTimeEdit1, w->AdrockDateTimeEdit2,
+        w->CheckBox1, w->CheckBox3};
     for (int i = 0; i + 1 < strip.size(); ++i) {
         EXPECT_LE(strip[i]->geometry().right(), strip[i + 1]->geometry().left())
             << strip[i]->objectName().toStdString() << " runs into " << strip[i + 1]->objectName().toStdString();
@@ -107,7 +108,8 @@ TEST_F(ListAtTheDesk, ADoubleClickOpensTheOrderOnlyOnARow) {
     TF_FechamentoFrete* w = Open();
     ASSERT_GT(w->Q_Ordem_Compra->RecordCount(), 0);
     ASSERT_LT(w->DBGrid1->rowViewportPosition(w->Q_Ordem_Compra->RecordCount() - 1) + 40,
-              w->DBGrid1->viewport()->height()) << "the grid has no blank area under its rows";
+              w->DBGrid1->viewport()->height())
+        << "the grid has no blank area under its rows";
     const QPoint blank(10, w->DBGrid1->viewport()->height() - 5);
     QTest::mouseDClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, blank);
     EXPECT_EQ(ui.ModalCount(), 0) << "a double click under the rows opened the current order";

@@ -32,8 +32,8 @@ protected:
     std::string Text(const char* field) { return Record()->FieldByName(field)->AsString(); }
     bool Null(const char* field) { return Record()->FieldByName(field)->IsNull(); }
     std::string Stored(int receipt, const char* column) {
-        return db.scalar("select " + std::string(column) + " from talix_pec.recebimento_gado where id_recebimento_gado = " +
-                         std::to_string(receipt));
+        return db.scalar("select " + std::string(column) +
+                         " from talix_pec.recebimento_gado where id_recebimento_gado = " + std::to_string(receipt));
     }
 };
 

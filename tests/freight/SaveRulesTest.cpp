@@ -31,8 +31,10 @@ class SaveRules : public FreightSession {
 protected:
     // Opens the order of the receipt as the user and makes the receipt current.
     void OpenReceipt(int receipt, const std::string& user) {
-        const int order = std::stoi(db.scalar("select id_ordem_compra_gado from talix_pec.recebimento_gado "
-                                              "where id_recebimento_gado = " + std::to_string(receipt)));
+        const int order = std::stoi(
+            db.scalar("select id_ordem_compra_gado from talix_pec.recebimento_gado "
+                      "where id_recebimento_gado = " +
+                      std::to_string(receipt)));
         OpenOrder(order, user, LowerCase(user));
         Goto(receipt);
     }
@@ -81,11 +83,12 @@ protected:
                          std::to_string(receipt));
     }
     std::string Stored(int receipt, const std::string& expression) {
-        return db.scalar("select (" + expression + ")::text from talix_pec.recebimento_gado r "
-                         "where id_recebimento_gado = " + std::to_string(receipt));
+        return db.scalar("select (" + expression +
+                         ")::text from talix_pec.recebimento_gado r "
+                         "where id_recebimento_gado = " +
+                         std::to_string(receipt));
     }
 };
-
 
 // ---- the justification dialog ------------------------------------------------------------
 
@@ -194,8 +197,9 @@ TEST_F(SaveRules, VerificaFreteTerceiroRecognisesOutsideCarriers) {
 
 TEST_F(SaveRules, VerificaFreteTerceiroCountsAFailureAsNoOutsideCarrierAndKeepsTheTransactionUsable) {
     OpenOrder(1001);
-    db.exec("create or replace function talix.so_alfanumerico(p_texto text) returns text language plpgsql as "
-            "$$ begin raise exception 'registro indisponível'; end $$");
+    db.exec(
+        "create or replace function talix.so_alfanumerico(p_texto text) returns text language plpgsql as "
+        "$$ begin raise exception 'registro indisponível'; end $$");
     TDatabase& banco = TDatabase::ByName("Data_Base");
     banco.StartTransaction();
     EXPECT_FALSE(details->VerificaFreteTerceiro(1, 1));
@@ -217,17 +221,17 @@ struct SaveCase {
     const char* name;
     const char* user;
     int receipt;
-    const char* before;              // run as administrator before the login
-    std::vector<Typed> typed;        // the user's changes
-    const char* meanwhile;           // run as administrator before the save: another desk's change
-    const char* justification;       // typed when the dialog is expected on the first save
-    const char* message;             // the refusal; none when the first save is stored
+    const char* before;         // run as administrator before the login
+    std::vector<Typed> typed;   // the user's changes
+    const char* meanwhile;      // run as administrator before the save: another desk's change
+    const char* justification;  // typed when the dialog is expected on the first save
+    const char* message;        // the refusal; none when the first save is stored
     TMsgDlgType kind;
-    const char* focus;               // where the refusal leaves the focus
-    Expected record;                 // fields of the row still in editing after the refusal
-    std::vector<Typed> correction;   // typed after the refusal
+    const char* focus;              // where the refusal leaves the focus
+    Expected record;                // fields of the row still in editing after the refusal
+    std::vector<Typed> correction;  // typed after the refusal
     const char* correctionJustification;
-    Expected stored;                 // expressions on the stored row after everything
+    Expected stored;  // expressions on the stored row after everything
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -245,58 +249,199 @@ const char* const kNaoCadastrada = "Transportadora não cadastrada!";
 
 // Receipt 7001: carrier 1 (an outside carrier, per-km), fleet type 1, km 120 + 15, CTe "000123" series "1".
 const SaveCase kSaves[] = {
-    {"linked_receipt_is_stored_with_freight_0", "ANA", 7007, nullptr,
-     {{"DBEdit4", "CT-9"}, {"DBEdit8", "A"}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {}, nullptr,
+    {"linked_receipt_is_stored_with_freight_0",
+     "ANA",
+     7007,
+     nullptr,
+     {{"DBEdit4", "CT-9"}, {"DBEdit8", "A"}},
+     nullptr,
+     nullptr,
+     nullptr,
+     mtCustom,
+     nullptr,
+     {},
+     {},
+     nullptr,
      {{"valor_frete", "0"}, {"ctrc", "CT-9"}}},
     // a sector receipt: a per-km one refuses the empty fleet type already when the field is left
-    {"no_fleet_type_is_refused_at_the_fleet_type_field", "ANA", 7005, nullptr,
-     {{"DBEdit6", ""}}, nullptr, nullptr, kSemTipoFrota, mtWarning, "DBEdit6",
-     {}, {{"DBEdit6", "1"}}, nullptr, {{"codigo_tipo_frota", "1"}}},
-    {"supervisor_changing_only_the_dirt_km_justifies_it", "CARLOS", 7001, nullptr,
-     {{"EdtKM_NEGOCIADO_TERRA", "20"}}, nullptr, "Desvio pela ponte nova", nullptr, mtCustom, nullptr, {}, {}, nullptr,
-     {{"km_negociado_terra", "20"}, {"km_negociado", "120"}, {"justificativa_km_negociado", "Desvio pela ponte nova"},
-      {"usuario_alteracao_km", "CARLOS"}, {"data_alteracao_km::date = current_date", "true"}}},
-    {"blank_justification_restores_both_km", "CARLOS", 7001, nullptr,
-     {{"EdtKM_NEGOCIADO", "125"}, {"EdtKM_NEGOCIADO_TERRA", "20"}}, nullptr, "  \n ", kSemJustificativa, mtWarning,
+    {"no_fleet_type_is_refused_at_the_fleet_type_field",
+     "ANA",
+     7005,
+     nullptr,
+     {{"DBEdit6", ""}},
+     nullptr,
+     nullptr,
+     kSemTipoFrota,
+     mtWarning,
+     "DBEdit6",
+     {},
+     {{"DBEdit6", "1"}},
+     nullptr,
+     {{"codigo_tipo_frota", "1"}}},
+    {"supervisor_changing_only_the_dirt_km_justifies_it",
+     "CARLOS",
+     7001,
+     nullptr,
+     {{"EdtKM_NEGOCIADO_TERRA", "20"}},
+     nullptr,
+     "Desvio pela ponte nova",
+     nullptr,
+     mtCustom,
+     nullptr,
+     {},
+     {},
+     nullptr,
+     {{"km_negociado_terra", "20"},
+      {"km_negociado", "120"},
+      {"justificativa_km_negociado", "Desvio pela ponte nova"},
+      {"usuario_alteracao_km", "CARLOS"},
+      {"data_alteracao_km::date = current_date", "true"}}},
+    {"blank_justification_restores_both_km",
+     "CARLOS",
+     7001,
+     nullptr,
+     {{"EdtKM_NEGOCIADO", "125"}, {"EdtKM_NEGOCIADO_TERRA", "20"}},
+     nullptr,
+     "  \n ",
+     kSemJustificativa,
+     mtWarning,
      "EdtKM_NEGOCIADO",
-     {{"km_negociado", "120"}, {"km_negociado_terra", "15"}, {"justificativa_km_negociado", "  \n "},
+     {{"km_negociado", "120"},
+      {"km_negociado_terra", "15"},
+      {"justificativa_km_negociado", "  \n "},
       {"usuario_alteracao_km", "CARLOS"}},
-     {{"EdtKM_NEGOCIADO_TERRA", "20"}}, "Estrada de terra alagada",
-     {{"km_negociado_terra", "20"}, {"km_negociado", "120"}, {"justificativa_km_negociado", "Estrada de terra alagada"}}},
-    {"receipt_without_carrier_at_opening_is_never_asked", "CARLOS", 7002, nullptr,
+     {{"EdtKM_NEGOCIADO_TERRA", "20"}},
+     "Estrada de terra alagada",
+     {{"km_negociado_terra", "20"},
+      {"km_negociado", "120"},
+      {"justificativa_km_negociado", "Estrada de terra alagada"}}},
+    {"receipt_without_carrier_at_opening_is_never_asked",
+     "CARLOS",
+     7002,
+     nullptr,
      {{"DBEdit1", "1"}, {"DBEdit6", "1"}, {"DBEdit4", "CT-77"}, {"DBEdit8", "1"}, {"EdtKM_NEGOCIADO", "100"}},
-     nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {}, nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     mtCustom,
+     nullptr,
+     {},
+     {},
+     nullptr,
      {{"sequencial_transportadora", "1"}, {"km_negociado", "100"}, {"justificativa_km_negociado is null", "true"}}},
-    {"carrier_inactivated_meanwhile_is_refused", "ANA", 7001, nullptr,
-     {{"DBEdit13", "Conferido"}}, "update talix_ven.entidade set ativa = 0 where id_entidade = 301", nullptr, kInativa,
-     mtError, "DBEdit1", {}, {{"DBEdit1", "4"}}, nullptr,
-     {{"sequencial_transportadora", "4"}, {"observacao2", "Conferido"}}},
-    {"carrier_left_without_entity_counts_as_inactive", "ANA", 7001, nullptr,
+    {"carrier_inactivated_meanwhile_is_refused",
+     "ANA",
+     7001,
+     nullptr,
      {{"DBEdit13", "Conferido"}},
-     "update talix_ven.transportadora set id_entidade = null where sequencial_transportadora = 1", nullptr, kInativa,
-     mtError, "DBEdit1", {}, {{"DBEdit1", "4"}}, nullptr, {{"sequencial_transportadora", "4"}}},
-    {"outside_carrier_without_series_is_refused", "ANA", 7001, nullptr,
-     {{"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, "DBEdit8", {}, {{"DBEdit8", "2"}}, nullptr,
-     {{"serie", "2"}}},
-    {"outside_carrier_of_a_truck_without_plate_is_refused", "ANA", 7001,
-     "update talix_pec.pesagem_gado set placa_caminhao = null where id_pesagem_gado = 5001",
-     {{"DBEdit13", "Sem placa"}}, nullptr, nullptr, kTerceiro, mtError, "DBEdit1", {}, {{"DBEdit1", "4"}}, nullptr,
+     "update talix_ven.entidade set ativa = 0 where id_entidade = 301",
+     nullptr,
+     kInativa,
+     mtError,
+     "DBEdit1",
+     {},
+     {{"DBEdit1", "4"}},
+     nullptr,
+     {{"sequencial_transportadora", "4"}, {"observacao2", "Conferido"}}},
+    {"carrier_left_without_entity_counts_as_inactive",
+     "ANA",
+     7001,
+     nullptr,
+     {{"DBEdit13", "Conferido"}},
+     "update talix_ven.transportadora set id_entidade = null where sequencial_transportadora = 1",
+     nullptr,
+     kInativa,
+     mtError,
+     "DBEdit1",
+     {},
+     {{"DBEdit1", "4"}},
+     nullptr,
      {{"sequencial_transportadora", "4"}}},
-    {"the_company_itself_needs_no_document", "ANA", 7001, nullptr,
-     {{"DBEdit1", "4"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {},
-     nullptr, {{"sequencial_transportadora", "4"}, {"coalesce(ctrc, '')", ""}, {"coalesce(serie, '')", ""}}},
-    {"a_non_affiliated_branch_needs_no_document", "ANA", 7001, nullptr,
-     {{"DBEdit1", "10"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, nullptr, mtCustom, nullptr, {}, {},
-     nullptr, {{"sequencial_transportadora", "10"}, {"coalesce(ctrc, '')", ""}}},
-    {"an_affiliated_firm_is_an_outside_carrier", "ANA", 7001, nullptr,
-     {{"DBEdit1", "9"}, {"DBEdit4", ""}, {"DBEdit8", ""}}, nullptr, nullptr, kTerceiro, mtError, "DBEdit4", {},
-     {{"DBEdit4", "CT-300"}, {"DBEdit8", "B"}}, nullptr,
+    {"outside_carrier_without_series_is_refused",
+     "ANA",
+     7001,
+     nullptr,
+     {{"DBEdit8", ""}},
+     nullptr,
+     nullptr,
+     kTerceiro,
+     mtError,
+     "DBEdit8",
+     {},
+     {{"DBEdit8", "2"}},
+     nullptr,
+     {{"serie", "2"}}},
+    {"outside_carrier_of_a_truck_without_plate_is_refused",
+     "ANA",
+     7001,
+     "update talix_pec.pesagem_gado set placa_caminhao = null where id_pesagem_gado = 5001",
+     {{"DBEdit13", "Sem placa"}},
+     nullptr,
+     nullptr,
+     kTerceiro,
+     mtError,
+     "DBEdit1",
+     {},
+     {{"DBEdit1", "4"}},
+     nullptr,
+     {{"sequencial_transportadora", "4"}}},
+    {"the_company_itself_needs_no_document",
+     "ANA",
+     7001,
+     nullptr,
+     {{"DBEdit1", "4"}, {"DBEdit4", ""}, {"DBEdit8", ""}},
+     nullptr,
+     nullptr,
+     nullptr,
+     mtCustom,
+     nullptr,
+     {},
+     {},
+     nullptr,
+     {{"sequencial_transportadora", "4"}, {"coalesce(ctrc, '')", ""}, {"coalesce(serie, '')", ""}}},
+    {"a_non_affiliated_branch_needs_no_document",
+     "ANA",
+     7001,
+     nullptr,
+     {{"DBEdit1", "10"}, {"DBEdit4", ""}, {"DBEdit8", ""}},
+     nullptr,
+     nullptr,
+     nullptr,
+     mtCustom,
+     nullptr,
+     {},
+     {},
+     nullptr,
+     {{"sequencial_transportadora", "10"}, {"coalesce(ctrc, '')", ""}}},
+    {"an_affiliated_firm_is_an_outside_carrier",
+     "ANA",
+     7001,
+     nullptr,
+     {{"DBEdit1", "9"}, {"DBEdit4", ""}, {"DBEdit8", ""}},
+     nullptr,
+     nullptr,
+     kTerceiro,
+     mtError,
+     "DBEdit4",
+     {},
+     {{"DBEdit4", "CT-300"}, {"DBEdit8", "B"}},
+     nullptr,
      {{"sequencial_transportadora", "9"}, {"ctrc", "CT-300"}, {"serie", "B"}}},
-    {"carrier_deleted_since_the_carrier_step_is_refused", "ANA", 7001,
+    {"carrier_deleted_since_the_carrier_step_is_refused",
+     "ANA",
+     7001,
      "insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, cgc, "
      "id_calculo_frete_compra) values (50, 301, 'Transportes Efêmeros', '34.567.890/0001-12', 1)",
-     {{"DBEdit1", "50"}}, "delete from talix_ven.transportadora where sequencial_transportadora = 50", nullptr,
-     kNaoCadastrada, mtError, "DBEdit1", {}, {{"DBEdit1", "1"}}, nullptr, {{"sequencial_transportadora", "1"}}},
+     {{"DBEdit1", "50"}},
+     "delete from talix_ven.transportadora where sequencial_transportadora = 50",
+     nullptr,
+     kNaoCadastrada,
+     mtError,
+     "DBEdit1",
+     {},
+     {{"DBEdit1", "1"}},
+     nullptr,
+     {{"sequencial_transportadora", "1"}}},
 };
 
 class SaveRulesFromTheEditor : public SaveRules, public ::testing::WithParamInterface<SaveCase> {};
@@ -338,8 +483,7 @@ TEST_P(SaveRulesFromTheEditor, RefusesOrStoresAsTheRulesSay) {
             QApplication::processEvents();
             EXPECT_EQ(QApplication::focusWidget(), editor.findChild<QWidget*>(QString::fromLatin1(c.focus)));
         }
-        for (const auto& [field, value] : c.record)
-            EXPECT_EQ(record->FieldByName(field)->AsString(), value) << field;
+        for (const auto& [field, value] : c.record) EXPECT_EQ(record->FieldByName(field)->AsString(), value) << field;
 
         for (const Typed& t : c.correction) Type(editor, t.control, QString::fromUtf8(t.text));
         if (c.correctionJustification) Justify(QString::fromUtf8(c.correctionJustification));
@@ -359,9 +503,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveRulesFromTheEditor, ::testing::ValuesIn(kSav
 
 // What the user does to one field of receipt 7001 and what the desk answers.
 enum class Resposta {
-    NoCampo,   // the error window at the field; the value is not written and the focus stays
+    NoCampo,     // the error window at the field; the value is not written and the focus stays
     NaGravacao,  // the field takes it; the save refuses with a warning and the focus goes back there
-    Guardado,  // the field keeps what the column holds and the save stores it
+    Guardado,    // the field keeps what the column holds and the save stores it
 };
 
 struct BadInputCase {
@@ -370,8 +514,8 @@ struct BadInputCase {
     QString typed;
     bool pasted;
     Resposta resposta;
-    const char* message;  // the text shown, or the expression stored
-    const char* stored;   // Guardado: the stored value of message's expression
+    const char* message;           // the text shown, or the expression stored
+    const char* stored;            // Guardado: the stored value of message's expression
     const char* notice = nullptr;  // Guardado: what the field says of the paste
 };
 
@@ -441,36 +585,37 @@ TEST_P(BadInput, IsRefusedOrKeptAsTheColumnHoldsIt) {
         }
 
         switch (c.resposta) {
-        case Resposta::NoCampo:
-            EXPECT_EQ(erro.toStdString(), c.message);
-            EXPECT_EQ(editor.focusWidget(), field) << "the focus stays where the value can be fixed";
-            EXPECT_EQ(static_cast<TDBEdit*>(field)->Field()->AsString(), loaded) << "the refused text is not written";
-            // the user types the value back (a date without its separators, as the mask takes it)
-            Type(editor, c.control, QString::fromStdString(loaded).remove(QLatin1Char('/')));
-            ui.Answer(mrNo);  // in case the opening left a change to discard
-            editor.B_Sair->click();
-            break;
-        case Resposta::NaGravacao: {
-            ui.Answer(mrOk);
-            editor.B_Grava->click();
-            ASSERT_FALSE(ui.Shown().empty());
-            EXPECT_EQ(ui.Last().Text.toStdString(), c.message);
-            EXPECT_EQ(ui.Last().Kind, mtWarning);
-            EXPECT_TRUE(editor.isVisible());
-            QApplication::processEvents();
-            EXPECT_EQ(editor.focusWidget(), field) << "the focus goes where the value can be fixed";
-            Type(editor, c.control, "0");
-            editor.B_Grava->click();
-            EXPECT_FALSE(editor.isVisible()) << "the corrected value is stored";
-            break;
-        }
-        case Resposta::Guardado:
-            ASSERT_EQ(ui.Shown().size(), shown + (c.notice ? 1 : 0)) << "a cut paste says so, a whole one nothing";
-            if (c.notice) EXPECT_EQ(ui.Last().Text.toStdString(), c.notice);
-            EXPECT_EQ(field->text().toStdString(), c.stored) << "the field shows what will be stored";
-            editor.B_Grava->click();
-            EXPECT_FALSE(editor.isVisible());
-            break;
+            case Resposta::NoCampo:
+                EXPECT_EQ(erro.toStdString(), c.message);
+                EXPECT_EQ(editor.focusWidget(), field) << "the focus stays where the value can be fixed";
+                EXPECT_EQ(static_cast<TDBEdit*>(field)->Field()->AsString(), loaded)
+                    << "the refused text is not written";
+                // the user types the value back (a date without its separators, as the mask takes it)
+                Type(editor, c.control, QString::fromStdString(loaded).remove(QLatin1Char('/')));
+                ui.Answer(mrNo);  // in case the opening left a change to discard
+                editor.B_Sair->click();
+                break;
+            case Resposta::NaGravacao: {
+                ui.Answer(mrOk);
+                editor.B_Grava->click();
+                ASSERT_FALSE(ui.Shown().empty());
+                EXPECT_EQ(ui.Last().Text.toStdString(), c.message);
+                EXPECT_EQ(ui.Last().Kind, mtWarning);
+                EXPECT_TRUE(editor.isVisible());
+                QApplication::processEvents();
+                EXPECT_EQ(editor.focusWidget(), field) << "the focus goes where the value can be fixed";
+                Type(editor, c.control, "0");
+                editor.B_Grava->click();
+                EXPECT_FALSE(editor.isVisible()) << "the corrected value is stored";
+                break;
+            }
+            case Resposta::Guardado:
+                ASSERT_EQ(ui.Shown().size(), shown + (c.notice ? 1 : 0)) << "a cut paste says so, a whole one nothing";
+                if (c.notice) EXPECT_EQ(ui.Last().Text.toStdString(), c.notice);
+                EXPECT_EQ(field->text().toStdString(), c.stored) << "the field shows what will be stored";
+                editor.B_Grava->click();
+                EXPECT_FALSE(editor.isVisible());
+                break;
         }
     });
     if (c.resposta != Resposta::NoCampo) EXPECT_TRUE(ui.AllUsed());
@@ -483,10 +628,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(kBadInputs),
 
 TEST_F(SaveRules, ADiscountBeyondTheFreightIsRefusedAtTheDiscount) {
     // as a desk stored it before the rule and the server's check: 540 + 93 + 180 - 900
-    db.exec("alter table talix_pec.recebimento_gado drop constraint ck_recebimento_gado_valor_frete, "
-            "drop constraint ck_recebimento_gado_valor_desconto_maior_frete");
-    db.exec("update talix_pec.recebimento_gado set valor_desconto_frete = 900, valor_frete = -87 "
-            "where id_recebimento_gado = 7001");
+    db.exec(
+        "alter table talix_pec.recebimento_gado drop constraint ck_recebimento_gado_valor_frete, "
+        "drop constraint ck_recebimento_gado_valor_desconto_maior_frete");
+    db.exec(
+        "update talix_pec.recebimento_gado set valor_desconto_frete = 900, valor_frete = -87 "
+        "where id_recebimento_gado = 7001");
     OpenReceipt(7001, "ANA");
     Edit([&](TF_Editor& editor) {
         ui.Answer(mrOk);
@@ -508,30 +655,35 @@ TEST_F(SaveRules, TheServerRefusesNegativeFreightValuesWithTheDesksSentence) {
         {"valor_pedagio = -5", "Atenção! O Valor Pedágio não pode ser negativo."},
         {"valor_adicional_frete = -1", "Atenção! O Valor Adicional não pode ser negativo."},
         {"valor_desconto_frete = -1", "Atenção! O Valor Desconto não pode ser negativo."},
-        {"valor_desconto_frete = 900, valor_frete = -87", "Atenção! O Valor Desconto não pode ser maior que o valor do frete."},
+        {"valor_desconto_frete = 900, valor_frete = -87",
+         "Atenção! O Valor Desconto não pode ser maior que o valor do frete."},
         {"valor_frete = -87", "Atenção! O Valor Frete não pode ser negativo."},
     };
     PgConn admin = db.connect();
     for (const auto& [change, sentence] : kCases) {
         // receipt 7002 has no carrier yet: only the value itself is at stake
         PGresult* r = PQexec(admin.get(), ("update talix_pec.recebimento_gado set " + std::string(change) +
-                                           " where id_recebimento_gado = 7002").c_str());
+                                           " where id_recebimento_gado = 7002")
+                                              .c_str());
         const std::string raw = PQresultErrorMessage(r);
         PQclear(r);
         EXPECT_FALSE(raw.empty()) << change << " was stored";
         EXPECT_EQ(db.scalar("select pkg_erro.mensagem_erro($$" + raw + "$$)"), sentence) << change;
     }
     EXPECT_EQ(db.scalar("select coalesce(km_negociado, 0) from talix_pec.recebimento_gado "
-                        "where id_recebimento_gado = 7002"), "0");
+                        "where id_recebimento_gado = 7002"),
+              "0");
 }
 
 // A combined carrier whose calculation also names a table kind: the opening zeroes the km by
 // itself, the desk asks nothing, and the server stores the untouched save of a user who may change km.
 TEST_F(SaveRules, TheServerStoresTheOpeningsZeroedKmOfACombinedCarrierWithATableKind) {
-    db.exec("update talix_ven.calculo_frete set tipo_tabela_preco_gado = 1, id_preco_frete_coleta = 20 "
-            "where id_calculo_frete = 3");
-    db.exec("update talix_pec.recebimento_gado set codigo_tipo_frota = 1, ctrc = 'CT-7006', serie = '1' "
-            "where id_recebimento_gado = 7006");
+    db.exec(
+        "update talix_ven.calculo_frete set tipo_tabela_preco_gado = 1, id_preco_frete_coleta = 20 "
+        "where id_calculo_frete = 3");
+    db.exec(
+        "update talix_pec.recebimento_gado set codigo_tipo_frota = 1, ctrc = 'CT-7006', serie = '1' "
+        "where id_recebimento_gado = 7006");
     OpenReceipt(7006, "CARLOS");
     Edit([&](TF_Editor& editor) {
         const size_t shown = ui.Shown().size();
@@ -608,9 +760,9 @@ TEST(ReceiptLimits, TheAdditionalValueLimitIsTheInstallationsSettingOr5000) {
     const std::pair<const char*, double> kCases[] = {
         {nullptr, 5000}, {"8000", 8000}, {"8.000,00", 8000}, {"\"2.500,50\"", 2500.5}, {"muito", 5000}, {"-1", 5000},
     };
-    const QString path =
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"), QStringLiteral("fechamento-frete"))
-            .fileName();
+    const QString path = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"),
+                                   QStringLiteral("fechamento-frete"))
+                             .fileName();
     ASSERT_TRUE(path.startsWith(dir.path()));
     for (const auto& [value, expected] : kCases) {
         QDir().mkpath(QFileInfo(path).absolutePath());

@@ -32,7 +32,8 @@ TEST_F(SpreadsheetExport, TheListTheReceiptsTheStatementAndTheFilterLookup) {
     OpenOrder(1003);
     ExpectExportedAsShown(list->DBGrid1, "lista.csv");
     const CsvFile lista = ReadCsv(dir.filePath("lista.csv"));
-    EXPECT_EQ(lista.records[0], (QStringList{"Ordem Compra", "Data Abate", "Pecuarista", "Assessor Pecuário", "Entregas", "Valor Frete"}));
+    EXPECT_EQ(lista.records[0], (QStringList{"Ordem Compra", "Data Abate", "Pecuarista", "Assessor Pecuário",
+                                             "Entregas", "Valor Frete"}));
     ExpectExportedAsShown(details->DBGrid2, "recebimentos.csv");
     details->PageControl2->setCurrentWidget(details->tbRastreabilidade);
     ExpectExportedAsShown(details->DBGrid1, "compras.csv", false);

@@ -213,9 +213,9 @@ namespace {
 enum class Leave { Escape, CloseBox, Sair };
 void LeaveBy(TF_FechamentoFreteDetalheItem& ed, Leave how) {
     switch (how) {
-    case Leave::Escape: Press(Qt::Key_Escape); break;
-    case Leave::CloseBox: ed.close(); break;
-    case Leave::Sair: QTest::mouseClick(ed.B_Sair, Qt::LeftButton); break;
+        case Leave::Escape: Press(Qt::Key_Escape); break;
+        case Leave::CloseBox: ed.close(); break;
+        case Leave::Sair: QTest::mouseClick(ed.B_Sair, Qt::LeftButton); break;
     }
 }
 const Leave kLeaves[] = {Leave::Escape, Leave::CloseBox, Leave::Sair};

@@ -65,16 +65,18 @@ protected:
         // a clerk who may change the negotiated km without being asked for a justification
         db.exec("update talix_rh.funcionario set permite_alterar_km_negociado = 2 where username = 'ANA'");
         // the document data an outside carrier needs, so that saves are refused only for what the model does
-        db.exec("update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1' "
-                "where ctrc is null and id_recebimento_gado in (7006)");
+        db.exec(
+            "update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1' "
+            "where ctrc is null and id_recebimento_gado in (7006)");
     }
 
     Row Read(int receipt) {
         const std::string id = std::to_string(receipt);
         Row r;
         const auto num = [&](const char* column) {
-            return CTextToFloat(db.scalar("select coalesce(" + std::string(column) +
-                                       ", 0)::text from talix_pec.recebimento_gado where id_recebimento_gado = " + id));
+            return CTextToFloat(
+                db.scalar("select coalesce(" + std::string(column) +
+                          ", 0)::text from talix_pec.recebimento_gado where id_recebimento_gado = " + id));
         };
         r.asphalt = num("valor_frete_asfalto");
         r.dirt = num("valor_frete_terra");
@@ -83,16 +85,22 @@ protected:
         r.additional = num("valor_adicional_frete");
         r.discount = num("valor_desconto_frete");
         r.freight = num("valor_frete");
-        r.combined = CTextToFloat(db.scalar("select coalesce(c.combinado, 0)::text from talix_pec.recebimento_gado r "
-                                         "join talix_ven.transportadora t using (sequencial_transportadora) "
-                                         "left join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra "
-                                         "where r.id_recebimento_gado = " + id));
-        r.kind = CTextToFloat(db.scalar("select coalesce(c.tipo_tabela_preco_gado, 0)::text from talix_pec.recebimento_gado r "
-                                     "join talix_ven.transportadora t using (sequencial_transportadora) "
-                                     "left join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra "
-                                     "where r.id_recebimento_gado = " + id));
-        r.linked = db.scalar("select (id_recebimento_gado_principal is not null)::text from talix_pec.recebimento_gado "
-                             "where id_recebimento_gado = " + id) == "true";
+        r.combined = CTextToFloat(
+            db.scalar("select coalesce(c.combinado, 0)::text from talix_pec.recebimento_gado r "
+                      "join talix_ven.transportadora t using (sequencial_transportadora) "
+                      "left join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra "
+                      "where r.id_recebimento_gado = " +
+                      id));
+        r.kind = CTextToFloat(
+            db.scalar("select coalesce(c.tipo_tabela_preco_gado, 0)::text from talix_pec.recebimento_gado r "
+                      "join talix_ven.transportadora t using (sequencial_transportadora) "
+                      "left join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra "
+                      "where r.id_recebimento_gado = " +
+                      id));
+        r.linked = db.scalar(
+                       "select (id_recebimento_gado_principal is not null)::text from talix_pec.recebimento_gado "
+                       "where id_recebimento_gado = " +
+                       id) == "true";
         r.whole = db.scalar("select r::text from talix_pec.recebimento_gado r where id_recebimento_gado = " + id);
         return r;
     }
@@ -123,9 +131,9 @@ protected:
         const double order = details->OrdemCompra();
         Prices p;
         p.asphalt = price([&] {
-            return op->Valor_Frete_Asfalto(order, v("id_recebimento_gado"), v("id_pesagem_gado"), v("codigo_tipo_frota"),
-                                           op->nId_Preco_Frete_Km, v("km_negociado"), v("quantidade_bovino"),
-                                           v("cabecas_negociada"), v("km_negociado_terra"));
+            return op->Valor_Frete_Asfalto(order, v("id_recebimento_gado"), v("id_pesagem_gado"),
+                                           v("codigo_tipo_frota"), op->nId_Preco_Frete_Km, v("km_negociado"),
+                                           v("quantidade_bovino"), v("cabecas_negociada"), v("km_negociado_terra"));
         });
         p.dirt = price([&] {
             return op->Valor_Frete_Terra(order, v("id_recebimento_gado"), v("id_pesagem_gado"), v("codigo_tipo_frota"),
@@ -135,7 +143,8 @@ protected:
         p.exit = op->Valor_Saida_Frete(v("codigo_tipo_frota"), op->nId_Preco_Frete_Km, v("km_negociado_terra"),
                                        v("km_negociado"));
         p.sector = price([&] {
-            return op->Valor_Frete_Setor(v("id_propriedade_rural"), v("sequencial_transportadora"), v("codigo_tipo_frota"));
+            return op->Valor_Frete_Setor(v("id_propriedade_rural"), v("sequencial_transportadora"),
+                                         v("codigo_tipo_frota"));
         });
         p.tableToll = price([&] {
             return op->Valor_Pedagio(v("id_propriedade_rural"), v("sequencial_transportadora"), v("codigo_tipo_frota"));
@@ -195,24 +204,24 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                     QLineEdit* field = nullptr;
                     const char* typed = nullptr;
                     switch (action) {
-                    case Action::Carrier: field = ed.DBEdit1, typed = Pick(kCarriers); break;
-                    case Action::Fleet: field = ed.DBEdit6, typed = Pick(kFleets); break;
-                    case Action::KmAsphalt: field = ed.EdtKM_NEGOCIADO, typed = Pick(kKm); break;
-                    case Action::KmDirt: field = ed.EdtKM_NEGOCIADO_TERRA, typed = Pick(kKm); break;
-                    case Action::Head: field = ed.DBEdit9, typed = Pick(kHead); break;
-                    case Action::Toll:
-                        field = ed.PnlSetor->isVisible() ? ed.edtValorPedagioSetor : ed.edtValorPedagioKM;
-                        typed = Pick(kAmounts);
-                        break;
-                    case Action::Additional:
-                        field = ed.PnlSetor->isVisible() ? ed.DBEdit11 : ed.DBEdit7, typed = Pick(kAmounts);
-                        break;
-                    case Action::Discount:
-                        field = ed.PnlSetor->isVisible() ? ed.DBEdit12 : ed.DBEdit10, typed = Pick(kAmounts);
-                        break;
-                    case Action::Agreed: field = ed.DBEdit3, typed = Pick(kAgreed); break;
-                    case Action::Link:
-                    case Action::Count: break;
+                        case Action::Carrier: field = ed.DBEdit1, typed = Pick(kCarriers); break;
+                        case Action::Fleet: field = ed.DBEdit6, typed = Pick(kFleets); break;
+                        case Action::KmAsphalt: field = ed.EdtKM_NEGOCIADO, typed = Pick(kKm); break;
+                        case Action::KmDirt: field = ed.EdtKM_NEGOCIADO_TERRA, typed = Pick(kKm); break;
+                        case Action::Head: field = ed.DBEdit9, typed = Pick(kHead); break;
+                        case Action::Toll:
+                            field = ed.PnlSetor->isVisible() ? ed.edtValorPedagioSetor : ed.edtValorPedagioKM;
+                            typed = Pick(kAmounts);
+                            break;
+                        case Action::Additional:
+                            field = ed.PnlSetor->isVisible() ? ed.DBEdit11 : ed.DBEdit7, typed = Pick(kAmounts);
+                            break;
+                        case Action::Discount:
+                            field = ed.PnlSetor->isVisible() ? ed.DBEdit12 : ed.DBEdit10, typed = Pick(kAmounts);
+                            break;
+                        case Action::Agreed: field = ed.DBEdit3, typed = Pick(kAgreed); break;
+                        case Action::Link:
+                        case Action::Count: break;
                     }
                     const size_t shown = ui.Shown().size();
                     // whatever boxes the step shows are answered with OK (one left over waits for the next)
@@ -254,22 +263,24 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                         if (tab) Press(Qt::Key_Tab);
                         const double value = StrToFloat(typed);
                         switch (action) {
-                        case Action::Carrier:
-                        case Action::Fleet:
-                        case Action::KmAsphalt:
-                        case Action::KmDirt:
-                        case Action::Head: clerk.pricingChanged = true; break;
-                        case Action::Additional: clerk.additional = value; break;
-                        case Action::Discount: clerk.discount = value; break;
-                        case Action::Agreed: clerk.agreed = value; break;
-                        default: break;
+                            case Action::Carrier:
+                            case Action::Fleet:
+                            case Action::KmAsphalt:
+                            case Action::KmDirt:
+                            case Action::Head: clerk.pricingChanged = true; break;
+                            case Action::Additional: clerk.additional = value; break;
+                            case Action::Discount: clerk.discount = value; break;
+                            case Action::Agreed: clerk.agreed = value; break;
+                            default: break;
                         }
                     }
                     const std::vector<std::string> texts = ShownSince(shown);
                     EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), texts.size())
-                        << "a message shown twice for one key press\n" << clerk.log.str();
+                        << "a message shown twice for one key press\n"
+                        << clerk.log.str();
                     // a head count beyond the fleet's capacity keeps the focus until it is corrected
-                    if (QApplication::focusWidget() == ed.DBEdit9 && Num("cabecas_negociada") > Num("capacidade_frota")) {
+                    if (QApplication::focusWidget() == ed.DBEdit9 &&
+                        Num("cabecas_negociada") > Num("capacidade_frota")) {
                         clerk.log << " DBEdit9 back to the capacity;";
                         ed.DBEdit9->selectAll();
                         QTest::keyClicks(ed.DBEdit9, QString::fromStdString(FloatToStr(Num("capacidade_frota"))));

@@ -45,8 +45,8 @@ protected:
     bool Null(const char* field) { return Record()->FieldByName(field)->IsNull(); }
     std::string Text(const char* field) { return Record()->FieldByName(field)->AsString(); }
     std::string Stored(int receipt, const char* column) {
-        return db.scalar("select " + std::string(column) + " from talix_pec.recebimento_gado where id_recebimento_gado = " +
-                         std::to_string(receipt));
+        return db.scalar("select " + std::string(column) +
+                         " from talix_pec.recebimento_gado where id_recebimento_gado = " + std::to_string(receipt));
     }
     // Enters the field, replaces its text as a user types, and leaves it with Tab.
     static void TypeInto(QLineEdit* field, const QString& text) {

@@ -47,7 +47,8 @@ TEST_F(EditorSteps, TheAsphaltKmChangesOnlyAsThePermissionAllows) {
             const size_t before = ui.Shown().size();
             if (c.refused) ui.Answer(mrOk);
             TypeInto(ed.EdtKM_NEGOCIADO, QString::fromUtf8(c.typed));
-            EXPECT_EQ(ShownSince(before), c.refused ? std::vector<std::string>{kSemPermissaoKm} : std::vector<std::string>{});
+            EXPECT_EQ(ShownSince(before),
+                      c.refused ? std::vector<std::string>{kSemPermissaoKm} : std::vector<std::string>{});
             EXPECT_DOUBLE_EQ(Num("km_negociado"), c.kmAfter);
             if (c.refused) {
                 EXPECT_EQ(ed.EdtKM_NEGOCIADO->text().toStdString(), "120") << "the field shows the km again";

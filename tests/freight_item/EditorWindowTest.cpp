@@ -122,11 +122,29 @@ TEST_F(EditorWindow, OpeningWritesTheDefaultKmAndHeadCount) {
 TEST_F(EditorWindow, AClosedOrdersReceiptShowsItsOwnValuesWithEveryFieldDisabled) {
     OpenOrder(1004);
     Edit(7008, [&](TF_FechamentoFreteDetalheItem& ed) {
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 ed.B_Grava, ed.DBEdit1, ed.b_transportadora, ed.DBEdit6, ed.b_frota, ed.DBEdit4, ed.DBEdit8,
-                 ed.EdtKM_NEGOCIADO, ed.EdtKM_NEGOCIADO_TERRA, ed.DBEdit3, ed.DBEdit7, ed.DBEdit9, ed.DBEdit10,
-                 ed.edtValorPedagioKM, ed.DBEdit11, ed.DBEdit12, ed.edtValorPedagioSetor, ed.AdrockDBDateTimeEdit1,
-                 ed.cxDBDateEdit1, ed.AdrockDBDateTimeEdit2, ed.check_recebimento, ed.DBLookupComboBox1, ed.DBEdit13}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ed.B_Grava,
+                                                          ed.DBEdit1,
+                                                          ed.b_transportadora,
+                                                          ed.DBEdit6,
+                                                          ed.b_frota,
+                                                          ed.DBEdit4,
+                                                          ed.DBEdit8,
+                                                          ed.EdtKM_NEGOCIADO,
+                                                          ed.EdtKM_NEGOCIADO_TERRA,
+                                                          ed.DBEdit3,
+                                                          ed.DBEdit7,
+                                                          ed.DBEdit9,
+                                                          ed.DBEdit10,
+                                                          ed.edtValorPedagioKM,
+                                                          ed.DBEdit11,
+                                                          ed.DBEdit12,
+                                                          ed.edtValorPedagioSetor,
+                                                          ed.AdrockDBDateTimeEdit1,
+                                                          ed.cxDBDateEdit1,
+                                                          ed.AdrockDBDateTimeEdit2,
+                                                          ed.check_recebimento,
+                                                          ed.DBLookupComboBox1,
+                                                          ed.DBEdit13}) {
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         }
         EXPECT_EQ(Ctl::Color(ed.DBEdit1), clBtnFace);
@@ -165,10 +183,11 @@ TEST_F(EditorWindow, SavingStoresTheReceiptClosesAndReloadsTheReceipts) {
 }
 
 TEST_F(EditorWindow, AFailedSaveKeepsTheEditorOpenWithTheReceiptInEditing) {
-    db.exec("create function talix_pec.recusa() returns trigger language plpgsql as "
-            "$$ begin raise exception 'Recebimento bloqueado'; end $$;"
-            "create trigger recusa before update on talix_pec.recebimento_gado "
-            "for each row execute function talix_pec.recusa()");
+    db.exec(
+        "create function talix_pec.recusa() returns trigger language plpgsql as "
+        "$$ begin raise exception 'Recebimento bloqueado'; end $$;"
+        "create trigger recusa before update on talix_pec.recebimento_gado "
+        "for each row execute function talix_pec.recusa()");
     OpenOrder(1001);
     Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
         TypeInto(ed.DBEdit13, QStringLiteral("Frete conferido"));

@@ -135,7 +135,7 @@ struct KmCase {
     const char* name;
     double table, fleet, asphalt, dirt, transported, negotiated;
     double expectedAsphalt, expectedDirt;
-    const char* band;  // km_inicial-km_final and value type of the band of the total
+    const char* band;            // km_inicial-km_final and value type of the band of the total
     Motivo whyAsphalt, whyDirt;  // why a part is 0: no km of its own, no known type
 };
 void PrintTo(const KmCase& c, std::ostream* os) { *os << c.name; }
@@ -152,8 +152,10 @@ const KmCase kKmCases[] = {
     {"TotalOnKmFinal", 10, 1, 70, 30, 18, 18, 800, 900, "0-100 I", Motivo::Nenhum, Motivo::Nenhum},
     {"TotalOnLastKmFinal", 10, 1, 150, 50, 18, 20, 150 * 2.50, 50 * 3.00, "100-200 U", Motivo::Nenhum, Motivo::Nenhum},
     // C: per km times negotiated head over transported head, multiplied before dividing
-    {"PerKmByHead", 12, 1, 100, 40, 18, 20, 100 * 2.50 * 20 / 18, 40 * 3.00 * 20 / 18, "0-9999 C", Motivo::Nenhum, Motivo::Nenhum},
-    {"PerKmByHeadWithoutTransported", 12, 1, 100, 40, 0, 20, 100 * 2.50, 40 * 3.00, "0-9999 C", Motivo::Nenhum, Motivo::Nenhum},
+    {"PerKmByHead", 12, 1, 100, 40, 18, 20, 100 * 2.50 * 20 / 18, 40 * 3.00 * 20 / 18, "0-9999 C", Motivo::Nenhum,
+     Motivo::Nenhum},
+    {"PerKmByHeadWithoutTransported", 12, 1, 100, 40, 0, 20, 100 * 2.50, 40 * 3.00, "0-9999 C", Motivo::Nenhum,
+     Motivo::Nenhum},
     {"PerKmByHeadWithoutNegotiated", 12, 1, 100, 40, 18, 0, 0, 0, "0-9999 C", Motivo::Nenhum, Motivo::Nenhum},
     // a type the system does not know, or none, prices 0 without a message
     {"UnknownType", 10, 1, 320, 30, 18, 18, 0, 0, "300-400 X", Motivo::TipoDesconhecido, Motivo::TipoDesconhecido},
@@ -190,8 +192,8 @@ TEST_F(Pricing, TheHeadFactorIsNegotiatedOverTransportedForTypeCOnly) {
     EXPECT_EQ(byHead.CabecasNegociadas, 20);
     EXPECT_EQ(byHead.CabecasTransportadas, 18);
     EXPECT_EQ(byHead.Bruto, byHead.Valor);
-    const auto withoutTransported =
-        preco_frete::PrecificaParte(Estrada::Asfalto, KmInput(1, 74, 54, 1, 12, 100, 40, 0, 20));
+    const auto withoutTransported = preco_frete::PrecificaParte(Estrada::Asfalto,
+                                                                KmInput(1, 74, 54, 1, 12, 100, 40, 0, 20));
     EXPECT_FALSE(withoutTransported.FatorNegociadas) << "no transported head: priced per km";
     const auto perKm = preco_frete::PrecificaParte(Estrada::Asfalto, KmInput(1, 74, 54, 1, 10, 120, 30, 18, 20));
     EXPECT_FALSE(perKm.FatorNegociadas) << "type U ignores the head";
@@ -224,14 +226,18 @@ class HeadScaling : public Pricing, public ::testing::WithParamInterface<HeadCas
 
 TEST_P(HeadScaling, ScalesThePartByPennedOverWeighedHead) {
     const HeadCase& c = GetParam();
-    const auto part = preco_frete::PrecificaParte(Estrada::Asfalto, KmInput(c.order, c.receipt, c.weighing, 1, c.table, 120, 0, 18, 20));
+    const auto part = preco_frete::PrecificaParte(Estrada::Asfalto,
+                                                  KmInput(c.order, c.receipt, c.weighing, 1, c.table, 120, 0, 18, 20));
     EXPECT_EQ(part.Valor, c.expected);
     EXPECT_EQ(part.CabecasPesadas, c.weighed);
     EXPECT_EQ(part.CabecasCurral, c.penned);
     EXPECT_EQ(part.EscalaCurral, c.weighed > 0 && c.weighed != c.penned);
     EXPECT_EQ(part.Bruto, c.table == 12 ? kByHead : 300) << "the part before the scaling";
     EXPECT_EQ(part.PorQue, c.expected == 0 ? Motivo::NenhumaCabecaNoCurral : Motivo::Nenhum);
-    EXPECT_EQ(preco_frete::PrecificaParte(Estrada::Terra, KmInput(c.order, c.receipt, c.weighing, 1, c.table, 120, 0, 18, 20)).Valor, 0)
+    EXPECT_EQ(
+        preco_frete::PrecificaParte(Estrada::Terra, KmInput(c.order, c.receipt, c.weighing, 1, c.table, 120, 0, 18, 20))
+            .Valor,
+        0)
         << "no dirt km: nothing to scale";
 }
 INSTANTIATE_TEST_SUITE_P(Pricing, HeadScaling, ::testing::ValuesIn(kHeadCases),
@@ -515,7 +521,8 @@ TEST_F(Pricing, EveryStatementFindsItsRowsThroughIndexes) {
         for (plan.First(); !plan.Eof(); plan.Next()) {
             const std::string line = plan.Fields(0)->AsString();
             text += line + "\n";
-            if (line.find("Index Scan") != std::string::npos || line.find("Index Only Scan") != std::string::npos) ++scans;
+            if (line.find("Index Scan") != std::string::npos || line.find("Index Only Scan") != std::string::npos)
+                ++scans;
             if (line.find("Index Cond:") != std::string::npos) ++conditions;
         }
         EXPECT_EQ(text.find("Seq Scan"), std::string::npos) << instrucao.Nome << ":\n" << text;
@@ -752,7 +759,8 @@ TEST_F(EditorPricing, APricedPartIsStoredUnrounded) {
     record.ApplyUpdates();
     record.CommitUpdates();
     TQuery stored("Data_Base");
-    stored.SQL().Add("select valor_frete_asfalto::text v from talix_pec.recebimento_gado where id_recebimento_gado = 74");
+    stored.SQL().Add(
+        "select valor_frete_asfalto::text v from talix_pec.recebimento_gado where id_recebimento_gado = 74");
     stored.Open();
     const std::string text = stored.FieldByName("v")->AsString();
     database_.Rollback();

@@ -107,8 +107,9 @@ TEST(HostProgram, DrawsTheListAndEndsWhenItIsClosedUnderEveryLocale) {
 
 TEST(PlainHost, LoadsListsAndUnloadsTheLibraryWithoutAQtApplication) {
     talix::test::TestDatabase db{talix::test::TestDatabase::Template::Demo};
-    const Finished run = Start(TALIX_PLAIN_HOST_PATH, {QString::fromStdString(db.conninfo("ANA", "ana")), TALIX_PLUGIN_PATH},
-                          Desk("pt_BR.UTF-8"));
+    const Finished run = Start(TALIX_PLAIN_HOST_PATH,
+                               {QString::fromStdString(db.conninfo("ANA", "ana")), TALIX_PLUGIN_PATH},
+                               Desk("pt_BR.UTF-8"));
     EXPECT_FALSE(run.crashed) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("round 2: loaded, listed and unloaded")) << run.out.toStdString();

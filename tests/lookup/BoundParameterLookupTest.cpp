@@ -6,8 +6,8 @@
 
 #include <QLineEdit>
 
-#include "lookup/C_PesquisaGlobal.h"
 #include "LookupFixture.h"
+#include "lookup/C_PesquisaGlobal.h"
 
 using namespace talix::test;
 
@@ -16,7 +16,8 @@ namespace {
 class PesquisaGlobal : public LookupFixture {
 protected:
     PesquisaGlobal() {
-        dlg->Query->SQL().SetText("select codigo, nome from pessoa\nwhere upper(coalesce(nome, '')) like :WordSearch\norder by codigo\n");
+        dlg->Query->SQL().SetText(
+            "select codigo, nome from pessoa\nwhere upper(coalesce(nome, '')) like :WordSearch\norder by codigo\n");
         dlg->ResultField = 1;
         dlg->WordSearch = true;
     }
@@ -112,8 +113,9 @@ TEST_F(PesquisaGlobal, TitleClicksAlternateTheOrderAndKeepTheSearch) {
 }
 
 TEST_F(PesquisaGlobal, ATitleClickKeepsTheSearchWhenAWindowFunctionOrdersFirst) {
-    dlg->Query->SQL().SetText("select codigo, nome, row_number() over (order by nome) n from pessoa\n"
-                              "where upper(coalesce(nome, '')) like :WordSearch\n");
+    dlg->Query->SQL().SetText(
+        "select codigo, nome, row_number() over (order by nome) n from pessoa\n"
+        "where upper(coalesce(nome, '')) like :WordSearch\n");
     std::vector<int> all, found, clicked;
     script_.OnModal([&](QDialog&) {
         all = Codigos();
@@ -131,7 +133,8 @@ TEST_F(PesquisaGlobal, ATitleClickKeepsTheSearchWhenAWindowFunctionOrdersFirst) 
 }
 
 TEST_F(PesquisaGlobal, ARejectedOrderingPutsTheStatementBack) {
-    dlg->Query->SQL().SetText("select codigo, nome as codigo from pessoa\nwhere upper(coalesce(nome, '')) like :WordSearch\n");
+    dlg->Query->SQL().SetText(
+        "select codigo, nome as codigo from pessoa\nwhere upper(coalesce(nome, '')) like :WordSearch\n");
     std::string before, after;
     bool open = false;
     script_.Answer(mrOk);

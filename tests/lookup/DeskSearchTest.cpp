@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 
+#include "LookupFixture.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/sys/SysUtils.h"
-#include "LookupFixture.h"
 
 using namespace talix::test;
 
@@ -48,16 +48,9 @@ struct AccentCase {
 
 // Typed with and without accents, in lower and upper case, against names with and without.
 const AccentCase kAccentCases[] = {
-    {"rápido", false, {3, 4}},
-    {"RAPIDO", false, {3, 4}},
-    {"são", false, {1, 2, 7}},
-    {"sao joao", false, {1}},
-    {"SÃO JOSÉ", false, {7}},
-    {"frigorifico", false, {5}},
-    {"CONCEICAO", false, {6}},
-    {"ção", true, {6}},
-    {"sÃo jOsé", true, {7}},
-    {"xyz", false, {}},
+    {"rápido", false, {3, 4}}, {"RAPIDO", false, {3, 4}},   {"são", false, {1, 2, 7}}, {"sao joao", false, {1}},
+    {"SÃO JOSÉ", false, {7}},  {"frigorifico", false, {5}}, {"CONCEICAO", false, {6}}, {"ção", true, {6}},
+    {"sÃo jOsé", true, {7}},   {"xyz", false, {}},
 };
 
 TEST_F(DeskSearch, BothLookupsIgnoreAccentsAndCaseOnBothSides) {
@@ -94,11 +87,12 @@ TEST_F(DeskSearch, BothLookupsIgnoreAccentsAndCaseOnBothSides) {
 // The carrier's name is searched "Contendo" at every lookup: the server's index serves it.
 TEST_F(DeskSearch, TheCarrierNameSearchUsesItsIndex) {
     TStringList lines;
-    lookup::EnvolveConsulta(lines,
-                            "SELECT T.sequencial_transportadora \"Código\", T.razao_social \"Transportadora\" "
-                            "FROM talix_ven.transportadora T, talix_ven.v_entidade e WHERE t.id_entidade = e.id_entidade");
-    const lookup::LinhaFiltro filtro =
-        lookup::MontaLinhaFiltro("Transportadora", "Contendo", lookup::CaseMode::Maiusculas, "rodo");
+    lookup::EnvolveConsulta(
+        lines,
+        "SELECT T.sequencial_transportadora \"Código\", T.razao_social \"Transportadora\" "
+        "FROM talix_ven.transportadora T, talix_ven.v_entidade e WHERE t.id_entidade = e.id_entidade");
+    const lookup::LinhaFiltro filtro = lookup::MontaLinhaFiltro("Transportadora", "Contendo",
+                                                                lookup::CaseMode::Maiusculas, "rodo");
     lookup::AplicaFiltro(lines, filtro.linha);
     std::string sql;
     for (const std::string& l : lines.Lines()) sql += l + "\n";
@@ -136,7 +130,8 @@ TEST_F(DeskSearch, ASearchThatFindsNothingKeepsTheKeyboardInTheSearchField) {
 }
 
 TEST_F(DeskSearch, ChangingTheSituationFilterNeverChoosesARow) {
-    db_.exec("alter table nome_acento add column ativo integer default 1; update nome_acento set ativo = 0 where codigo = 2");
+    db_.exec(
+        "alter table nome_acento add column ativo integer default 1; update nome_acento set ativo = 0 where codigo = 2");
     report->parametrosPesquisa.Sql = "select codigo, nome, ativo from nome_acento";
     report->parametrosPesquisa.DefaultField = 2;
     report->parametrosPesquisa.DefaultOperator = 3;

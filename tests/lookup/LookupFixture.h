@@ -30,7 +30,9 @@ protected:
         script_.OnUnscripted = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
     }
 
-    std::string Pessoas() const { return db_.scalar("select string_agg(codigo || ':' || coalesce(nome, '-'), ',' order by codigo) from pessoa"); }
+    std::string Pessoas() const {
+        return db_.scalar("select string_agg(codigo || ':' || coalesce(nome, '-'), ',' order by codigo) from pessoa");
+    }
 
     TDialogScript script_;
 };

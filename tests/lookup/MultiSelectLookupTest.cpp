@@ -4,8 +4,8 @@
 
 #include <QLineEdit>
 
-#include "lookup/C_PesquisaGlobal5Report.h"
 #include "LookupFixture.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 
 using namespace talix::test;
 
@@ -20,8 +20,12 @@ protected:
         dlg->parametrosPesquisa.utilizaMultiplasSelecao = true;
         dlg->parametrosPesquisa.ResultField = 1;
     }
-    void ClickCheck(int row) { QTest::mouseClick(dlg->cxGrid1->viewport(), Qt::LeftButton, {}, CellCentre(dlg->cxGrid1, row, 0)); }
-    std::vector<std::string> Lines(const std::unique_ptr<TStringList>& l) { return l ? l->Lines() : std::vector<std::string>{"<nothing>"}; }
+    void ClickCheck(int row) {
+        QTest::mouseClick(dlg->cxGrid1->viewport(), Qt::LeftButton, {}, CellCentre(dlg->cxGrid1, row, 0));
+    }
+    std::vector<std::string> Lines(const std::unique_ptr<TStringList>& l) {
+        return l ? l->Lines() : std::vector<std::string>{"<nothing>"};
+    }
 };
 
 const char* kTres = "select 0 as sel, codigo, nome from pessoa where codigo in (1, 2, 6) order by codigo";
@@ -169,8 +173,10 @@ const LimitCase kLimitCases[] = {
 TEST_F(PesquisaGlobal5Report, TenColumnsOrElevenWithSelAreShownOnlyMoreFailQuietly) {
     for (const LimitCase& c : kLimitCases) {
         SCOPED_TRACE(c.sql);
-        if (c.multi) Multi(c.sql);
-        else dlg->parametrosPesquisa.Sql = c.sql;
+        if (c.multi)
+            Multi(c.sql);
+        else
+            dlg->parametrosPesquisa.Sql = c.sql;
         int visible = 0;
         const int before = script_.ModalCount();
         script_.OnModal([&](QDialog&) {
@@ -204,8 +210,10 @@ const SizingCase kSizingCases[] = {
 TEST_F(PesquisaGlobal5Report, MoreThanThreeColumnsWithSelAreSizedToTheirContent) {
     for (const SizingCase& c : kSizingCases) {
         SCOPED_TRACE(c.sql);
-        if (c.multi) Multi(c.sql);
-        else dlg->parametrosPesquisa.Sql = c.sql;
+        if (c.multi)
+            Multi(c.sql);
+        else
+            dlg->parametrosPesquisa.Sql = c.sql;
         QHeaderView::ResizeMode mode = QHeaderView::Fixed;
         script_.OnModal([&](QDialog&) {
             QHeaderView* header = dlg->cxGrid1->horizontalHeader();

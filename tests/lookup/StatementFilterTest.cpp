@@ -36,24 +36,34 @@ struct FilterCase {
 // Every operator in every case mode; the value never enters the line. The case modes leave the
 // typed value as it is: the server removes the accents and changes the case of both sides.
 const FilterCase kFilterCases[] = {
-    {"nome", "Contendo", CaseMode::Maiusculas, " d'avila ", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%d'avila%"},
-    {"nome", "Iniciado", CaseMode::Maiusculas, "ab", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "ab%"},
-    {"nome", "Finalizado", CaseMode::Maiusculas, "ab", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%ab"},
-    {"nome", "=", CaseMode::Maiusculas, "ação", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) = upper(talix.sem_acento(:ValorPesquisa)) )", "ação"},
-    {"nome", "Contendo", CaseMode::Minusculas, "AbÇ", R"(WHERE lower(talix.sem_acento(CAST("nome" AS text))) LIKE lower(talix.sem_acento(:ValorPesquisa)) )", "%AbÇ%"},
-    {"nome", "<>", CaseMode::Minusculas, "X", R"(WHERE lower(talix.sem_acento(CAST("nome" AS text))) <> lower(talix.sem_acento(:ValorPesquisa)) )", "X"},
+    {"nome", "Contendo", CaseMode::Maiusculas, " d'avila ",
+     R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )",
+     "%d'avila%"},
+    {"nome", "Iniciado", CaseMode::Maiusculas, "ab",
+     R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "ab%"},
+    {"nome", "Finalizado", CaseMode::Maiusculas, "ab",
+     R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%ab"},
+    {"nome", "=", CaseMode::Maiusculas, "ação",
+     R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) = upper(talix.sem_acento(:ValorPesquisa)) )", "ação"},
+    {"nome", "Contendo", CaseMode::Minusculas, "AbÇ",
+     R"(WHERE lower(talix.sem_acento(CAST("nome" AS text))) LIKE lower(talix.sem_acento(:ValorPesquisa)) )", "%AbÇ%"},
+    {"nome", "<>", CaseMode::Minusculas, "X",
+     R"(WHERE lower(talix.sem_acento(CAST("nome" AS text))) <> lower(talix.sem_acento(:ValorPesquisa)) )", "X"},
     {"Nome", "Iniciado", CaseMode::Identico, "Ab", R"(WHERE CAST("Nome" AS text) LIKE :ValorPesquisa )", "Ab%"},
     {"codigo", "<", CaseMode::Identico, " 12 ", R"(WHERE "codigo" < :ValorPesquisa )", "12"},
     {"codigo", "<=", CaseMode::Identico, "12", R"(WHERE "codigo" <= :ValorPesquisa )", "12"},
     {"codigo", ">", CaseMode::Identico, "12", R"(WHERE "codigo" > :ValorPesquisa )", "12"},
     {"codigo", ">=", CaseMode::Identico, "12", R"(WHERE "codigo" >= :ValorPesquisa )", "12"},
     // An empty "Contendo" search matches every non-null value.
-    {"nome", "Contendo", CaseMode::Maiusculas, "", R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%%"},
+    {"nome", "Contendo", CaseMode::Maiusculas, "",
+     R"(WHERE upper(talix.sem_acento(CAST("nome" AS text))) LIKE upper(talix.sem_acento(:ValorPesquisa)) )", "%%"},
     // Pattern signs keep their meaning; a backslash is matched as typed.
-    {"nome", "Contendo", CaseMode::Identico, "a_b%c\\d", R"(WHERE CAST("nome" AS text) LIKE :ValorPesquisa )", "%a_b%c\\\\d%"},
+    {"nome", "Contendo", CaseMode::Identico, "a_b%c\\d", R"(WHERE CAST("nome" AS text) LIKE :ValorPesquisa )",
+     "%a_b%c\\\\d%"},
     {"nome", "=", CaseMode::Identico, "a\\b", R"(WHERE "nome" = :ValorPesquisa )", "a\\b"},
     // A closing quote and an extra condition stay inside the bound value.
-    {"nome", "Contendo", CaseMode::Identico, "x' OR '1'='1", R"(WHERE CAST("nome" AS text) LIKE :ValorPesquisa )", "%x' OR '1'='1%"},
+    {"nome", "Contendo", CaseMode::Identico, "x' OR '1'='1", R"(WHERE CAST("nome" AS text) LIKE :ValorPesquisa )",
+     "%x' OR '1'='1%"},
     // A column name cannot leave its quotes.
     {"a\"b", "=", CaseMode::Identico, "1", R"(WHERE "a""b" = :ValorPesquisa )", "1"},
 };
@@ -75,22 +85,25 @@ TEST(LookupFilterLine, OnlyTheOperatorsOfTheListReachTheStatement) {
 TEST(LookupFilterLine, PredicadoTrimsBlanksAndControlCharacters) {
     EXPECT_EQ(Predicado("Contendo", "\t abc \r\n"), (Comparacao{"LIKE :ValorPesquisa ", "%abc%"}));
     EXPECT_EQ(Predicado("Contendo", "\x02\x1b abc\x03\x7f"), (Comparacao{"LIKE :ValorPesquisa ", "%abc%"}));
-    EXPECT_EQ(Predicado("=", "\x01" "a\nb\x01"), (Comparacao{"= :ValorPesquisa ", "a\nb"})) << "a line break inside stays";
+    EXPECT_EQ(Predicado("=",
+                        "\x01"
+                        "a\nb\x01"),
+              (Comparacao{"= :ValorPesquisa ", "a\nb"}))
+        << "a line break inside stays";
     EXPECT_EQ(Predicado(">=", " 5 "), (Comparacao{">= :ValorPesquisa ", "5"}));
 }
 
 TEST(LookupStatement, WrapsTheCallersStatementWithItsMarkers) {
-    EXPECT_EQ(Wrapped("select codigo, nome from t"),
-              Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
-                     "/* Clausula ORDER BY */"}));
+    EXPECT_EQ(Wrapped("select codigo, nome from t"), Lines({"SELECT * FROM (", "select codigo, nome from t", ") T",
+                                                            "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
     EXPECT_EQ(Wrapped("select codigo, nome from t", "  nome "),
               Lines({"SELECT * FROM (", "select codigo, nome from t", ") T", "/* Clausula WHERE */",
                      "/* Clausula ORDER BY */", "ORDER BY \"nome\""}));
     EXPECT_EQ(Wrapped("select 1", " \t"), Wrapped("select 1"));
     TStringList report{"left over"};
     EnvolveConsultaReport(report, "select sel, nome from t");
-    EXPECT_EQ(report.Lines(), Lines({"SELECT T.*  FROM (", "select sel, nome from t", ") T ",
-                                     "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
+    EXPECT_EQ(report.Lines(), Lines({"SELECT T.*  FROM (", "select sel, nome from t", ") T ", "/* Clausula WHERE */",
+                                     "/* Clausula ORDER BY */"}));
 }
 
 TEST(LookupStatement, SearchesAndTitleClicksRewriteOnlyTheirOwnLines) {
@@ -154,11 +167,12 @@ TEST(LookupWordSearchPattern, FollowsTheMatchingMode) {
         {"abc", ModoPesquisa::FinalizadoPor, "%ABC"},
         {"são", ModoPesquisa::Conteudo, "%SãO%"},
         {"d'avila\\x", ModoPesquisa::Conteudo, "%D'AVILA\\\\X%"},
-        {"\x02" "abc\x03\x1b", ModoPesquisa::Conteudo, "%ABC%"},
+        {"\x02"
+         "abc\x03\x1b",
+         ModoPesquisa::Conteudo, "%ABC%"},
         {"\x7f ab\x01", ModoPesquisa::IniciadoPor, "AB%"},
     };
-    for (const PatternCase& c : cases)
-        EXPECT_EQ(PadraoPesquisa(c.digitado, c.modo), c.padrao) << c.digitado;
+    for (const PatternCase& c : cases) EXPECT_EQ(PadraoPesquisa(c.digitado, c.modo), c.padrao) << c.digitado;
 }
 
 struct TitleCase {
@@ -213,9 +227,7 @@ const TitleCase kTitleCases[] = {
 };
 
 TEST(LookupTitleClick, RewritesHeadFilterAndAlternatingOrder) {
-    for (const TitleCase& c : kTitleCases)
-        EXPECT_EQ(OrdenaPorTitulo(c.antes, c.coluna), c.depois)
-            << c.antes;
+    for (const TitleCase& c : kTitleCases) EXPECT_EQ(OrdenaPorTitulo(c.antes, c.coluna), c.depois) << c.antes;
 }
 
 TEST(LookupTitleClick, ThreeClicksAlternateOnTheQuerysOwnText) {

@@ -5,11 +5,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "lookup/C_PesquisaGlobal2.h"
-#include "platform/db/EDatabaseError.h"
-#include "lookup/C_PesquisaGlobal5.h"
-#include "platform/sys/SysUtils.h"
 #include "LookupFixture.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/EDatabaseError.h"
+#include "platform/sys/SysUtils.h"
 
 using namespace talix::test;
 
@@ -269,11 +269,12 @@ TEST_F(PesquisaGlobal5, TheServersTextOfANumberIsTheGridsText) {
     for (double v : valores) linhas += std::string(linhas.empty() ? "" : ", ") + "(" + Literal(v) + ")";
     for (const char* formato : formatos) {
         const lookup::Exibicao exibicao{lookup::Exibicao::Tipo::Numero, formato};
-        const std::string servidor =
-            db_.scalar("select string_agg(" + lookup::TextoExibido("v", exibicao) + ", '|' order by n) from (" +
-                       "select row_number() over () n, CAST(v AS numeric) v from (values " + linhas + ") y(v)) x");
+        const std::string servidor = db_.scalar(
+            "select string_agg(" + lookup::TextoExibido("v", exibicao) + ", '|' order by n) from (" +
+            "select row_number() over () n, CAST(v AS numeric) v from (values " + linhas + ") y(v)) x");
         std::string grade;
-        for (double v : valores) grade += (v == valores[0] ? "" : "|") + (*formato ? FormatFloat(formato, v) : FloatToStr(v));
+        for (double v : valores)
+            grade += (v == valores[0] ? "" : "|") + (*formato ? FormatFloat(formato, v) : FloatToStr(v));
         EXPECT_EQ(servidor, grade) << "format \"" << formato << "\"";
     }
 }

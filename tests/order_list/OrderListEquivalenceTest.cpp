@@ -83,32 +83,34 @@ Resultado Executa(PGconn* c, const std::string& sql, const std::vector<const cha
 
 TEST(OrderListStatement, ReturnsTheRowsOfThePerOrderSubQueries) {
     TestDatabase db;
-    const std::string gera = "PGDATABASE=" + db.name() + " psql -X -q -v ON_ERROR_STOP=1 -v orders=4000 -f " TALIX_SOURCE_DIR
+    const std::string gera = "PGDATABASE=" + db.name() +
+                             " psql -X -q -v ON_ERROR_STOP=1 -v orders=4000 -f " TALIX_SOURCE_DIR
                              "/db/scale/generate.sql >/dev/null";
     ASSERT_EQ(std::system(gera.c_str()), 0) << "the 4 000-order database could not be generated";
     // Recent orders of each company: one without receipts, one whose receipts carry no freight
     // value, one whose freight the seller pays, one closed without receipts.
-    db.exec("set session_replication_role = replica;"
-            "insert into talix_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_entidade_proprietario,"
-            "       id_entidade_acessor, tipo_frete, data_compra, data_abate, data_fechamento_frete)"
-            "select 900000 + e.codigo_empresa * 10 + k, e.codigo_empresa, o.id_entidade_proprietario,"
-            "       o.id_entidade_acessor, case when k = 2 then 'F' else 'C' end, current_date - 12, current_date - 10,"
-            "       case when k = 3 then current_date - 1 end"
-            "  from talix_pec.parametro_ordem_compra_gado e"
-            " cross join generate_series(0, 3) k"
-            " cross join lateral (select * from talix_pec.ordem_compra_gado o"
-            "                      where o.codigo_empresa = e.codigo_empresa limit 1) o;"
-            "insert into talix_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_entidade_proprietario)"
-            "select id_ordem_compra_gado * 2 + i, id_ordem_compra_gado, id_entidade_proprietario from talix_pec.ordem_compra_gado"
-            " cross join generate_series(0, 1) i where id_ordem_compra_gado % 10 in (1, 2) and id_ordem_compra_gado > 900000;"
-            "update talix_pec.recebimento_gado set valor_frete = null where id_recebimento_gado in"
-            " (select min(r.id_recebimento_gado) from talix_pec.recebimento_gado r"
-            "   join talix_pec.ordem_compra_gado o using (id_ordem_compra_gado)"
-            "  where o.data_abate > current_date - 30 and o.tipo_frete = 'C' group by o.codigo_empresa);"
-            // the writes above bypassed the triggers that keep the receipts' summary
-            "set session_replication_role = origin;"
-            "select talix_pec.recalcula_resumo_recebimento();"
-            "analyze");
+    db.exec(
+        "set session_replication_role = replica;"
+        "insert into talix_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_entidade_proprietario,"
+        "       id_entidade_acessor, tipo_frete, data_compra, data_abate, data_fechamento_frete)"
+        "select 900000 + e.codigo_empresa * 10 + k, e.codigo_empresa, o.id_entidade_proprietario,"
+        "       o.id_entidade_acessor, case when k = 2 then 'F' else 'C' end, current_date - 12, current_date - 10,"
+        "       case when k = 3 then current_date - 1 end"
+        "  from talix_pec.parametro_ordem_compra_gado e"
+        " cross join generate_series(0, 3) k"
+        " cross join lateral (select * from talix_pec.ordem_compra_gado o"
+        "                      where o.codigo_empresa = e.codigo_empresa limit 1) o;"
+        "insert into talix_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_entidade_proprietario)"
+        "select id_ordem_compra_gado * 2 + i, id_ordem_compra_gado, id_entidade_proprietario from talix_pec.ordem_compra_gado"
+        " cross join generate_series(0, 1) i where id_ordem_compra_gado % 10 in (1, 2) and id_ordem_compra_gado > 900000;"
+        "update talix_pec.recebimento_gado set valor_frete = null where id_recebimento_gado in"
+        " (select min(r.id_recebimento_gado) from talix_pec.recebimento_gado r"
+        "   join talix_pec.ordem_compra_gado o using (id_ordem_compra_gado)"
+        "  where o.data_abate > current_date - 30 and o.tipo_frete = 'C' group by o.codigo_empresa);"
+        // the writes above bypassed the triggers that keep the receipts' summary
+        "set session_replication_role = origin;"
+        "select talix_pec.recalcula_resumo_recebimento();"
+        "analyze");
     auto c = db.connect();
 
     const std::string anterior = Posicional(kAnterior);

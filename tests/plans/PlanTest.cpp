@@ -21,8 +21,9 @@ using talix::test::TestDatabase;
 namespace {
 
 // The tables that grow with the years of purchases.
-const std::regex kLargeTable(R"(\b(ordem_compra_gado|recebimento_gado|item_recebimento_gado|pesagem_gado|lote_abate_curral|gta|nota_fiscal_produtor)\b)",
-                             std::regex::icase);
+const std::regex kLargeTable(
+    R"(\b(ordem_compra_gado|recebimento_gado|item_recebimento_gado|pesagem_gado|lote_abate_curral|gta|nota_fiscal_produtor)\b)",
+    std::regex::icase);
 const std::regex kSeqScan(R"(Seq Scan on (\w+))");
 // Statements with a plan; procedure calls, role and transaction commands have none.
 const std::regex kPlannable(R"(^\s*(/\*.*?\*/\s*)*(select|with|update|delete|insert)\b)", std::regex::icase);
@@ -99,7 +100,8 @@ TEST(StatementPlans, NoStatementOfTheWindowsScansALargeTableSequentially) {
                                      << ": the window tests must run in the same test run";
 
     TestDatabase db;
-    const std::string setup = "PGDATABASE=" + db.name() + " " TALIX_SOURCE_DIR "/scripts/db-setup --scale 20000 >/dev/null";
+    const std::string setup = "PGDATABASE=" + db.name() +
+                              " " TALIX_SOURCE_DIR "/scripts/db-setup --scale 20000 >/dev/null";
     ASSERT_EQ(std::system(setup.c_str()), 0) << "the 20 000-order database could not be generated";
     auto c = db.connect();
 

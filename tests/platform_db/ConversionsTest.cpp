@@ -48,12 +48,12 @@ TEST(FloatToStr, GivesTheShortestTextWithTheDecimalComma) {
 
 TEST(StrToFloat, AcceptsTheDecimalCommaAndThousandsDotsAndRefusesOtherText) {
     const std::pair<const char*, double> good[] = {
-        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {" 12,5 ", 12.5}, {"-3", -3}, {"1.234.567", 1234567},
-        {"3.650", 3650}, {"1e3", 1000}, {"1,5E-05", 1.5e-05},  // what FloatToStr writes reads back
+        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {" 12,5 ", 12.5},     {"-3", -3}, {"1.234.567", 1234567},
+        {"3.650", 3650},       {"1e3", 1000},        {"1,5E-05", 1.5e-05},  // what FloatToStr writes reads back
     };
     for (const auto& [text, value] : good) EXPECT_DOUBLE_EQ(StrToFloat(text), value) << text;
-    for (const char* bad : {"", "abc", "12,3,4", "1 2", "0x10", "inf", "nan", "infinity", ",", "12.5", "1234.56",
-                            "1.23,4", "1e", "1e+"})
+    for (const char* bad :
+         {"", "abc", "12,3,4", "1 2", "0x10", "inf", "nan", "infinity", ",", "12.5", "1234.56", "1.23,4", "1e", "1e+"})
         EXPECT_THROW(StrToFloat(bad), EConvertError) << bad;
     EXPECT_EQ(StrToFloatDef("x", 7), 7);
 }
@@ -66,8 +66,9 @@ TEST(StrToInt, AcceptsOnlyWholeNumbers) {
     // Numbers beyond the range are refused, also those whose digits would wrap around to a small value.
     EXPECT_EQ(StrToInt("1.200"), 1200);
     EXPECT_EQ(StrToInt("-1.234.567"), -1234567);
-    for (const char* bad : {"", "7a", "1.5", "1,5", "12.00", "99999999999999999999", "9223372036854775808", "-9223372036854775809",
-                            "18446744073709551616", "20685478547758075808", "-18446744073709551617"})
+    for (const char* bad :
+         {"", "7a", "1.5", "1,5", "12.00", "99999999999999999999", "9223372036854775808", "-9223372036854775809",
+          "18446744073709551616", "20685478547758075808", "-18446744073709551617"})
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
     EXPECT_EQ(StrToIntDef("abc", 1), 1);
     EXPECT_EQ(StrToIntDef("18446744073709551616", 1), 1);

@@ -20,7 +20,8 @@ protected:
     // Receipts: id, km (numeric), name (text), weighed (timestamp), note (bytea large object).
     void CreateReceipts() {
         Exec("create table receipt (id integer primary key, km numeric, name text, weighed timestamp, note bytea)");
-        Exec("insert into receipt values (1, 10.5, 'Fazenda Boa Vista', '2024-03-05 08:30:00', null),"
-             " (2, null, 'São João d''Oeste', null, null), (3, 200, 'Sítio \"3\"', '2024-03-06', 'x')");
+        Exec(
+            "insert into receipt values (1, 10.5, 'Fazenda Boa Vista', '2024-03-05 08:30:00', null),"
+            " (2, null, 'São João d''Oeste', null, null), (3, 200, 'Sítio \"3\"', '2024-03-06', 'x')");
     }
 };

@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kDateStyles[] = {"ISO, MDY", "ISO, DMY", "SQL, DMY", "SQL, MDY", "German", "Postgres, MDY",
-                                   "Postgres, DMY", "Postgres, YMD", "SQL, YMD"};
+const char* const kDateStyles[] = {"ISO, MDY",      "ISO, DMY",      "SQL, DMY",      "SQL, MDY", "German",
+                                   "Postgres, MDY", "Postgres, DMY", "Postgres, YMD", "SQL, YMD"};
 
 // Day 5 of March: a day and month that swap without a word when read in the wrong order.
 struct DateCase {

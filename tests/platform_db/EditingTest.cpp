@@ -137,7 +137,8 @@ TEST_F(EditingTest, CancelUpdatesRestoresEveryRowAsRead) {
     q.CancelUpdates();
     EXPECT_FALSE(q.UpdatesPending());
     std::vector<std::string> rows;
-    for (q.First(); !q.Eof(); q.Next()) rows.push_back(q.FieldByName("id")->AsString() + ":" + q.FieldByName("km")->AsString());
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(q.FieldByName("id")->AsString() + ":" + q.FieldByName("km")->AsString());
     EXPECT_EQ(rows, (std::vector<std::string>{"1:10,5", "2:", "3:200"}));
 }
 

@@ -53,8 +53,9 @@ TEST_F(QueryTest, AnUntypedTextComparesWithANumericKey) {
 TEST_F(QueryTest, ColumnTypesReadAsTheirValues) {
     CreateReceipts();
     TQuery q("Data_Base");
-    q.SQL().SetText("select km, name, weighed, note, 123456789012.123456789::numeric big, true flag,"
-                    " date '2024-03-05' as day from receipt order by id");
+    q.SQL().SetText(
+        "select km, name, weighed, note, 123456789012.123456789::numeric big, true flag,"
+        " date '2024-03-05' as day from receipt order by id");
     q.Open();
     EXPECT_EQ(q.FieldByName("km")->DataType(), ftFloat);
     EXPECT_EQ(q.FieldByName("km")->AsString(), "10,5");
@@ -80,7 +81,8 @@ TEST_F(QueryTest, DatesReadTheSameUnderTheDayFirstDateStyle) {
 
 // Before 30/12/1899 the day counts down while the time of day still counts forward from midnight.
 TEST_F(QueryTest, DatesAndTimesBefore1899TravelBothWays) {
-    for (const char* text : {"01/01/1800 10:00:00", "29/12/1899 06:00:00", "30/12/1899 06:00:00", "05/03/2024 13:04:05"}) {
+    for (const char* text :
+         {"01/01/1800 10:00:00", "29/12/1899 06:00:00", "30/12/1899 06:00:00", "05/03/2024 13:04:05"}) {
         TQuery q("Data_Base");
         q.SQL().Add("select to_char(:d, 'DD/MM/YYYY HH24:MI:SS') as enviado, :d as ida_e_volta,");
         q.SQL().Add("       to_timestamp(:texto, 'DD/MM/YYYY HH24:MI:SS')::timestamp as lido");

@@ -26,9 +26,10 @@ namespace {
 class DataControls : public DataBaseFixture {
 protected:
     DataControls() {
-        db_.exec("create table frete (id integer primary key, nome text, km numeric, chegada timestamp);"
-                 "insert into frete values (1, 'Alfa', 1234.5, '2024-03-05'), (2, 'Beta', 10, null),"
-                 " (3, 'Gama', null, null);");
+        db_.exec(
+            "create table frete (id integer primary key, nome text, km numeric, chegada timestamp);"
+            "insert into frete values (1, 'Alfa', 1234.5, '2024-03-05'), (2, 'Beta', 10, null),"
+            " (3, 'Gama', null, null);");
         query.SQL().SetText("select id, nome, km, chegada from frete order by id");
         query.SetCachedUpdates(true);  // editable rows, as the windows' queries are
         source.SetDataSet(&query);
@@ -148,8 +149,9 @@ TEST_F(DataControls, ADateTypedAfterTabFillsTheField) {
 // Given widths scale alike to the grid's font; a column whose title or value would be cut widens
 // to it; a free text far longer than its column is shown in part.
 TEST_F(DataControls, GridColumnsKeepTheirProportionsAndShowTitlesAndValuesWhole) {
-    db_.exec("create table largura (curto integer, longo text, livre text);"
-             "insert into largura values (7, 'Transportes Rodoboi Ltda. de Ribeirão Preto', repeat('palavra ', 60));");
+    db_.exec(
+        "create table largura (curto integer, longo text, livre text);"
+        "insert into largura values (7, 'Transportes Rodoboi Ltda. de Ribeirão Preto', repeat('palavra ', 60));");
     TQuery rows("Data_Base");
     rows.SQL().SetText("select curto, curto as outro, longo, livre from largura");
     TDataSource rowsSource;
@@ -166,8 +168,10 @@ TEST_F(DataControls, GridColumnsKeepTheirProportionsAndShowTitlesAndValuesWhole)
     EXPECT_NEAR(grid->columnWidth(1), 2 * grid->columnWidth(0), 1) << "untouched columns keep their proportion";
     ExpectNothingCut(grid, {4});
     EXPECT_GE(grid->columnWidth(4), 100);
-    EXPECT_LE(grid->columnWidth(4), 2 * (grid->columnWidth(1) * 100 / 80) + 2) << "a free text widens its column at most twofold";
-    EXPECT_TRUE(grid->model()->headerData(0, Qt::Vertical).toString().isEmpty()) << "the indicator column shows no row number";
+    EXPECT_LE(grid->columnWidth(4), 2 * (grid->columnWidth(1) * 100 / 80) + 2)
+        << "a free text widens its column at most twofold";
+    EXPECT_TRUE(grid->model()->headerData(0, Qt::Vertical).toString().isEmpty())
+        << "the indicator column shows no row number";
 }
 
 TEST_F(DataControls, GridFollowsTheDatasetAndDrawsCellsThroughItsHook) {
@@ -279,8 +283,9 @@ const TypedNumber kTypedNumbers[] = {
 }  // namespace
 
 TEST_F(DataControls, NumbersAreTypedTheBrazilianWayInEveryNumericKind) {
-    db_.exec("create table numeros (id integer primary key, n numeric, d double precision, i integer, s smallint,"
-             " b bigint); insert into numeros values (1, 11, 11, 11, 11, 11)");
+    db_.exec(
+        "create table numeros (id integer primary key, n numeric, d double precision, i integer, s smallint,"
+        " b bigint); insert into numeros values (1, 11, 11, 11, 11, 11)");
     TQuery numeros{"Data_Base"};
     numeros.SQL().SetText("select id, n, d, i, s, b from numeros");
     numeros.SetCachedUpdates(true);

@@ -28,12 +28,13 @@ namespace {
 class GridExport : public DataBaseFixture {
 protected:
     GridExport() {
-        db_.exec("create table linha (id integer primary key, nome text, valor numeric, dia timestamp);"
-                 "insert into linha values"
-                 " (1, 'Fazenda São João; lote \"A\"', -1234567.891, '2024-03-05'),"
-                 " (2, E'duas\\nlinhas', 98765432101.5, null),"
-                 " (3, '=SOMA(A1:A9)', 0.5, '2024-12-31'),"
-                 " (4, null, null, null);");
+        db_.exec(
+            "create table linha (id integer primary key, nome text, valor numeric, dia timestamp);"
+            "insert into linha values"
+            " (1, 'Fazenda São João; lote \"A\"', -1234567.891, '2024-03-05'),"
+            " (2, E'duas\\nlinhas', 98765432101.5, null),"
+            " (3, '=SOMA(A1:A9)', 0.5, '2024-12-31'),"
+            " (4, null, null, null);");
         Abre("select id, nome, valor, dia from linha order by id");
         form.SetCaption(QStringLiteral("Linhas"));
         form.resize(500, 300);
@@ -87,7 +88,11 @@ TEST_F(GridExport, ReadBackItHoldsWhatTheGridShowsInItsOrderWithTheBrazilianForm
 }
 
 TEST(GridExportCsv, QuotingOfEachKindOfValue) {
-    struct Case { const char* value; bool text; const char* field; };
+    struct Case {
+        const char* value;
+        bool text;
+        const char* field;
+    };
     const Case cases[] = {
         {"simples", true, "simples"},
         {"a;b", true, "\"a;b\""},
@@ -99,7 +104,8 @@ TEST(GridExportCsv, QuotingOfEachKindOfValue) {
         {"@x;y", true, "\"'@x;y\""},
         {"", true, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(CsvField(QString::fromUtf8(c.value), c.text), QString::fromUtf8(c.field)) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(CsvField(QString::fromUtf8(c.value), c.text), QString::fromUtf8(c.field)) << c.value;
 }
 
 TEST_F(GridExport, TheSaveDialogOffersTheFolderChosenLastAndCancellingWritesNothing) {

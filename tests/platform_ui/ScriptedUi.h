@@ -76,8 +76,8 @@ inline void ExpectNothingCut(const TDBGrid* grid, std::initializer_list<int> par
         if (std::find(partial.begin(), partial.end(), c) != partial.end()) continue;
         for (int r = 0; r < std::min(m->rowCount(), 50); ++r) {
             const QString text = m->index(r, c).data().toString();
-            EXPECT_GT(width, cell.horizontalAdvance(text)) << "the value " << text.toStdString() << " of "
-                                                           << name.toStdString() << " is cut";
+            EXPECT_GT(width, cell.horizontalAdvance(text))
+                << "the value " << text.toStdString() << " of " << name.toStdString() << " is cut";
         }
     }
 }

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "session/U_Datamodule_Library.h"
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/TQuery.h"
+#include "session/U_Datamodule_Library.h"
 #include "support/TestDatabase.h"
 
 class HostFixture : public ::testing::Test {

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "HostFixture.h"
-#include "session/U_TALIX.h"
 #include "platform/db/TUpdateSQL.h"
+#include "session/U_TALIX.h"
 
 namespace {
 
@@ -12,8 +12,16 @@ struct RoundCase {
     double value, expected;
 };
 const RoundCase kRounding[] = {
-    {-2, 2.345, 2.35},  {-2, -2.345, -2.35}, {0, 0.5, 1},       {0, -0.5, -1},    {-2, 1.005, 1.00},
-    {-2, 2.675, 2.67},  {-2, 0, 0},          {1, 15, 20},       {2, -149.9, -100}, {-3, 1.23456, 1.235},
+    {-2, 2.345, 2.35},
+    {-2, -2.345, -2.35},
+    {0, 0.5, 1},
+    {0, -0.5, -1},
+    {-2, 1.005, 1.00},
+    {-2, 2.675, 2.67},
+    {-2, 0, 0},
+    {1, 15, 20},
+    {2, -149.9, -100},
+    {-3, 1.23456, 1.235},
     {-2, 1234567.125, 1234567.13},
 };
 
@@ -40,7 +48,8 @@ using UtilityRoutines = HostFixture;
 
 // The printed report's header: "FRIGORíFICO" would read as a misprint.
 TEST_F(UtilityRoutines, NomeEmpresaCapitalisesTheWholeNameAccentsIncluded) {
-    db.exec("insert into talix_fis.empresa (codigo_empresa, razao_social, cgc) values (7, 'Frigorífico São José ltda', '1')");
+    db.exec(
+        "insert into talix_fis.empresa (codigo_empresa, razao_social, cgc) values (7, 'Frigorífico São José ltda', '1')");
     EXPECT_EQ(NomeEmpresa(7), "FRIGORÍFICO SÃO JOSÉ LTDA");
     EXPECT_EQ(NomeEmpresa(8), "");
 }
@@ -55,20 +64,25 @@ TEST_F(UtilityRoutines, UsuarioBancoIsTheLoginRoleEvenAfterTheApplicationRole) {
 }
 
 TEST_F(UtilityRoutines, BuscaValorFindsTheFirstColumnOrNull) {
-    db.exec("insert into talix_ven.entidade (id_entidade, nome, ativa) values (5, 'Transportes Ltda', 1), (6, 'Outra', 0)");
-    db.exec("insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social)"
-            " values (31, 5, 'Transportes Ltda'), (32, null, 'Sem entidade')");
-    EXPECT_EQ(BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "", 31.0).AsInteger(), 5);
+    db.exec(
+        "insert into talix_ven.entidade (id_entidade, nome, ativa) values (5, 'Transportes Ltda', 1), (6, 'Outra', 0)");
+    db.exec(
+        "insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social)"
+        " values (31, 5, 'Transportes Ltda'), (32, null, 'Sem entidade')");
+    EXPECT_EQ(BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "", 31.0).AsInteger(),
+              5);
     EXPECT_TRUE(BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "", 32.0).IsNull());
     EXPECT_TRUE(BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "", 99.0).IsNull());
-    EXPECT_TRUE(BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "", Variant()).IsNull());
-    EXPECT_EQ(BuscaValor("talix_ven.entidade", "nome", "id_entidade", "ativa = 1", Variant("5")).AsString(), "Transportes Ltda");
+    EXPECT_TRUE(
+        BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "", Variant()).IsNull());
+    EXPECT_EQ(BuscaValor("talix_ven.entidade", "nome", "id_entidade", "ativa = 1", Variant("5")).AsString(),
+              "Transportes Ltda");
     EXPECT_TRUE(BuscaValor("talix_ven.entidade", "nome", "id_entidade", "ativa = 1", 6.0).IsNull());
 }
 
 TEST_F(UtilityRoutines, BuscaValorRefusesNamesThatAreNotPlainIdentifiers) {
-    const char* badNames[] = {"talix_ven.entidade; drop table x", "entidade e, pg_authid", "1tabela", "a.b.c",
-                              "\"quoted\"", "", "nome--"};
+    const char* badNames[] = {
+        "talix_ven.entidade; drop table x", "entidade e, pg_authid", "1tabela", "a.b.c", "\"quoted\"", "", "nome--"};
     for (const char* bad : badNames) {
         EXPECT_THROW(BuscaValor(bad, "nome", "id_entidade", "", 1.0), EDatabaseError) << bad;
         EXPECT_THROW(BuscaValor("talix_ven.entidade", bad, "id_entidade", "", 1.0), EDatabaseError) << bad;
@@ -131,8 +145,9 @@ TEST_F(UtilityRoutines, SessionRowsAreReadInOrderConsumedAndPrivate) {
     auto desk1 = db.connect(user, "senha");
     auto desk2 = db.connect(user, "senha");
     auto write = [](PGconn* c, const char* sql) { PQclear(PQexec(c, sql)); };
-    write(desk1.get(), "insert into talix.talix_session (name, c_value, n_value) values"
-                       " ('*BDE*LANGUAGE', '2', 2), ('*BDE*DEFAULT COMPANY', '7', 1), ('OTHER', 'x', 0)");
+    write(desk1.get(),
+          "insert into talix.talix_session (name, c_value, n_value) values"
+          " ('*BDE*LANGUAGE', '2', 2), ('*BDE*DEFAULT COMPANY', '7', 1), ('OTHER', 'x', 0)");
     write(desk2.get(), "insert into talix.talix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
     module.Database1->AdoptHandle(desk1.get());
     EXPECT_EQ(LeParametrosSessao(), "DEFAULT COMPANY=7\nLANGUAGE=2\n");
@@ -147,8 +162,8 @@ TEST_F(UtilityRoutines, SessionRowsAreReadInOrderConsumedAndPrivate) {
 // own session: each reads and deletes its own rows and no other desk's.
 struct PrivateRowsCase {
     const char* name;
-    const char* roleOptions;    // of the desk's login role
-    const char* sessionSetup;   // run on the desk's connection first
+    const char* roleOptions;   // of the desk's login role
+    const char* sessionSetup;  // run on the desk's connection first
 };
 const PrivateRowsCase kPrivateRows[] = {
     {"bypassing row security", "bypassrls", ""},
@@ -172,7 +187,8 @@ TEST_F(UtilityRoutines, SessionRowsStayPrivateWhateverTheDesksRoleOrPlan) {
                 << PQresultErrorMessage(r);
             PQclear(r);
         };
-        write(neighbour.get(), "insert into talix.talix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
+        write(neighbour.get(),
+              "insert into talix.talix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
         write(desk.get(), "insert into talix.talix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
         if (*c.sessionSetup) write(desk.get(), c.sessionSetup);
 

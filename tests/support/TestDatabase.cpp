@@ -27,7 +27,8 @@ PgConn open(const std::string& conninfo) {
     PgConn c(PQconnectdb(conninfo.c_str()));
     if (PQstatus(c.get()) != CONNECTION_OK)
         throw std::runtime_error("cannot connect (" + conninfo + "): " + PQerrorMessage(c.get()));
-    PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c.get(), [](void*, const char*) {}, nullptr);
     return c;
 }
 

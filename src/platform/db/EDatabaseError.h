@@ -8,13 +8,12 @@
 
 class EDatabaseError : public Exception {
 public:
-    explicit EDatabaseError(const std::string& message, std::string sqlState = {},
-                            std::string statement = {})
+    explicit EDatabaseError(const std::string& message, std::string sqlState = {}, std::string statement = {})
         : Exception(message), sqlState_(std::move(sqlState)), statement_(std::move(statement)) {}
     // A failure found on this side of the connection (the data layer's own checks, a lost
     // connection, a refused login): the technical text, and the Portuguese one a clerk reads.
-    static EDatabaseError Local(const std::string& message, const std::string& userMessage,
-                                std::string sqlState = {}, std::string statement = {}) {
+    static EDatabaseError Local(const std::string& message, const std::string& userMessage, std::string sqlState = {},
+                                std::string statement = {}) {
         return EDatabaseError(message, userMessage, std::move(sqlState), std::move(statement), 0);
     }
 

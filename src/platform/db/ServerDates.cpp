@@ -17,8 +17,7 @@ bool Number(const char*& p, int& value, int& digits, int limit = 9) {
 // "hh:mm:ss[.ffffff]" as a fraction of a day; whatever follows (a zone) is left unread.
 bool TimeOfDay(const char*& p, double& time) {
     int h, n, s, digits;
-    if (!Number(p, h, digits, 2) || *p++ != ':' || !Number(p, n, digits, 2) || *p++ != ':' ||
-        !Number(p, s, digits, 2))
+    if (!Number(p, h, digits, 2) || *p++ != ':' || !Number(p, n, digits, 2) || *p++ != ':' || !Number(p, s, digits, 2))
         return false;
     double fraction = 0;
     if (*p == '.') {
@@ -88,9 +87,12 @@ TServerDateStyle DateStyleOf(const char* dateStyle) {
     TServerDateStyle style;
     if (!dateStyle) return style;
     const std::string_view s(dateStyle);
-    if (s.rfind("SQL", 0) == 0) style.kind = TServerDateStyle::Sql;
-    else if (s.rfind("German", 0) == 0) style.kind = TServerDateStyle::German;
-    else if (s.rfind("Postgres", 0) == 0) style.kind = TServerDateStyle::Postgres;
+    if (s.rfind("SQL", 0) == 0)
+        style.kind = TServerDateStyle::Sql;
+    else if (s.rfind("German", 0) == 0)
+        style.kind = TServerDateStyle::German;
+    else if (s.rfind("Postgres", 0) == 0)
+        style.kind = TServerDateStyle::Postgres;
     style.dayFirst = s.find("DMY") != std::string_view::npos;
     return style;
 }

@@ -12,33 +12,33 @@ namespace {
 
 TFieldType FieldTypeOf(Oid oid) {
     switch (oid) {
-    case 16: return ftBoolean;
-    case 20: return ftLargeint;
-    case 21:
-    case 23:
-    case 26: return ftInteger;
-    case 700:
-    case 701:
-    case 790:
-    case 1700: return ftFloat;
-    case 1082: return ftDate;
-    case 1083:
-    case 1114:
-    case 1184: return ftDateTime;
-    case 17: return ftBlob;
-    default: return ftString;
+        case 16: return ftBoolean;
+        case 20: return ftLargeint;
+        case 21:
+        case 23:
+        case 26: return ftInteger;
+        case 700:
+        case 701:
+        case 790:
+        case 1700: return ftFloat;
+        case 1082: return ftDate;
+        case 1083:
+        case 1114:
+        case 1184: return ftDateTime;
+        case 17: return ftBlob;
+        default: return ftString;
     }
 }
 
 // What a column holds: characters of a varchar(n) or char(n), bytes of an integer; 0 otherwise.
 int SizeOf(Oid oid, int typmod) {
     switch (oid) {
-    case 21: return 2;
-    case 23: return 4;
-    case 20: return 8;
-    case 1042:
-    case 1043: return typmod > 4 ? typmod - 4 : 0;
-    default: return 0;
+        case 21: return 2;
+        case 23: return 4;
+        case 20: return 8;
+        case 1042:
+        case 1043: return typmod > 4 ? typmod - 4 : 0;
+        default: return 0;
     }
 }
 
@@ -55,13 +55,13 @@ std::string DecodeBytea(const char* text, int length) {
 Variant Coerce(const TField& field, const Variant& value) {
     if (value.IsNull()) return value;
     switch (field.DataType()) {
-    case ftFloat: return Variant(value.AsFloat());
-    case ftInteger:
-    case ftLargeint:
-    case ftBoolean: return Variant(value.AsInteger());
-    case ftDate:
-    case ftDateTime: return Variant::FromDateTime(value.AsDateTime());
-    default: return value.VarType() == Variant::Type::String ? value : Variant(field.FormatText(value));
+        case ftFloat: return Variant(value.AsFloat());
+        case ftInteger:
+        case ftLargeint:
+        case ftBoolean: return Variant(value.AsInteger());
+        case ftDate:
+        case ftDateTime: return Variant::FromDateTime(value.AsDateTime());
+        default: return value.VarType() == Variant::Type::String ? value : Variant(field.FormatText(value));
     }
 }
 
@@ -160,13 +160,15 @@ void TDataSet::Close() {
 }
 
 void TDataSet::CheckActive() const {
-    if (!Active()) throw EDatabaseError::Local("Cannot perform this operation on a closed dataset",
-                                                "Operação não permitida: a consulta está fechada.");
+    if (!Active())
+        throw EDatabaseError::Local("Cannot perform this operation on a closed dataset",
+                                    "Operação não permitida: a consulta está fechada.");
 }
 
 void TDataSet::CheckEditing() const {
-    if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError::Local("Dataset not in edit or insert mode",
-                                                                           "O registro não está em edição nem em inclusão.");
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw EDatabaseError::Local("Dataset not in edit or insert mode",
+                                    "O registro não está em edição nem em inclusão.");
 }
 
 // ---- navigation -----------------------------------------------------------------------------
@@ -280,8 +282,9 @@ bool TDataSet::Locate(const std::string& fieldName, const Variant& value, bool c
 // ---- fields -----------------------------------------------------------------------------------
 
 TField* TDataSet::Fields(int index) const {
-    if (index < 0 || index >= FieldCount()) throw EDatabaseError::Local("Field index out of range: " + std::to_string(index),
-                                                                        "Campo inexistente: posição " + std::to_string(index) + ".");
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError::Local("Field index out of range: " + std::to_string(index),
+                                    "Campo inexistente: posição " + std::to_string(index) + ".");
     return fields_[static_cast<size_t>(index)].get();
 }
 
@@ -307,14 +310,14 @@ Variant TDataSet::ReadResult(int srcRow, int field) const {
     if (PQgetisnull(r, srcRow, field)) return Variant();
     const char* text = PQgetvalue(r, srcRow, field);
     switch (fields_[static_cast<size_t>(field)]->DataType()) {
-    case ftFloat: return Variant(CTextToFloat(text));
-    case ftInteger:
-    case ftLargeint: return Variant(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
-    case ftBoolean: return Variant(text[0] == 't' ? 1 : 0);
-    case ftDate:
-    case ftDateTime: return ParseServerDateTime(text, dateStyle_, PQftype(r, field) == 1083);
-    case ftBlob: return Variant(DecodeBytea(text, PQgetlength(r, srcRow, field)));
-    default: return Variant(std::string(text, static_cast<size_t>(PQgetlength(r, srcRow, field))));
+        case ftFloat: return Variant(CTextToFloat(text));
+        case ftInteger:
+        case ftLargeint: return Variant(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
+        case ftBoolean: return Variant(text[0] == 't' ? 1 : 0);
+        case ftDate:
+        case ftDateTime: return ParseServerDateTime(text, dateStyle_, PQftype(r, field) == 1083);
+        case ftBlob: return Variant(DecodeBytea(text, PQgetlength(r, srcRow, field)));
+        default: return Variant(std::string(text, static_cast<size_t>(PQgetlength(r, srcRow, field))));
     }
 }
 
@@ -334,7 +337,9 @@ Variant TDataSet::ValueAt(int row, int field) const {
     return StoredValue(Rec(row), field);
 }
 
-std::string TDataSet::DisplayTextAt(int row, int field) const { return Fields(field)->FormatDisplay(ValueAt(row, field)); }
+std::string TDataSet::DisplayTextAt(int row, int field) const {
+    return Fields(field)->FormatDisplay(ValueAt(row, field));
+}
 
 bool TDataSet::IsNullAt(int row, int field) const {
     if (!Active() || row < 0 || row >= RowCount()) return true;
@@ -400,8 +405,9 @@ void TDataSet::SetBlobModified(int field, bool value) {
 
 void TDataSet::SetFieldValue(TField* field, const Variant& value) {
     CheckEditing();
-    if (field->ReadOnly()) throw EDatabaseError::Local("Field '" + field->FieldName() + "' cannot be modified",
-                                                    "O campo " + field->FieldName() + " não pode ser alterado.");
+    if (field->ReadOnly())
+        throw EDatabaseError::Local("Field '" + field->FieldName() + "' cannot be modified",
+                                    "O campo " + field->FieldName() + " não pode ser alterado.");
     const size_t index = static_cast<size_t>(field->Index());
     Variant previous = editBuffer_[index];
     editBuffer_[index] = Coerce(*field, value);
@@ -570,8 +576,9 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    if (RowCount() == 0) throw EDatabaseError::Local("Cannot perform this operation on an empty dataset",
-                                                           "Operação não permitida: a consulta não tem registros.");
+    if (RowCount() == 0)
+        throw EDatabaseError::Local("Cannot perform this operation on an empty dataset",
+                                    "Operação não permitida: a consulta não tem registros.");
     if (!CanModify()) throw ReadOnlyDataSet();
     if (state_ == dsEdit) Cancel();
     if (BeforeDelete) BeforeDelete(this);
@@ -618,8 +625,9 @@ bool TDataSet::UpdatesPending() const {
 }
 
 void TDataSet::ApplyRecord(const Record& rec, TUpdateKind kind) {
-    if (!updateObject_) throw EDatabaseError::Local("No update object to write the changed record",
-                                                   "Não há instrução para gravar o registro alterado.");
+    if (!updateObject_)
+        throw EDatabaseError::Local("No update object to write the changed record",
+                                    "Não há instrução para gravar o registro alterado.");
     updateObject_->ExecRecord(WriteDatabase(), kind, [&](const std::string& name) -> std::optional<Variant> {
         if (name.size() > 4 && SameText(name.substr(0, 4), "OLD_"))
             if (const TField* f = FindField(name.substr(4))) return OriginalValue(rec, f->Index());
@@ -637,8 +645,9 @@ void TDataSet::MarkApplied(Record& rec) {
 void TDataSet::ApplyUpdates() {
     CheckActive();
     CheckBrowseMode();
-    if (!cachedUpdates_) throw EDatabaseError::Local("Cached updates are not enabled",
-                                                   "A consulta não guarda alterações para gravar depois.");
+    if (!cachedUpdates_)
+        throw EDatabaseError::Local("Cached updates are not enabled",
+                                    "A consulta não guarda alterações para gravar depois.");
     // Only statements run here; the cache changes in CommitUpdates, after the commit.
     for (const Record& rec : records_) {
         if (!rec.overlay || rec.overlay->status == usUnmodified) continue;

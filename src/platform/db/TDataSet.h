@@ -113,7 +113,7 @@ public:
     Variant CurrentValue(int field) const;
     Variant OldValueOf(int field) const;
     bool IsNullAt(int row, int field) const;
-    double FloatAt(int row, int field) const;       // fast path for reading rows as read
+    double FloatAt(int row, int field) const;        // fast path for reading rows as read
     std::string StringAt(int row, int field) const;  // text as the field's AsString
     void SetFieldValue(TField* field, const Variant& value);
     bool BlobModified(int field) const;
@@ -123,13 +123,13 @@ public:
 signals:
     void opened();
     void closed();
-    void scrolled();                  // the current record moved
+    void scrolled();  // the current record moved
     void stateChanged();
     void fieldChanged(TField* field);  // a value of the current record changed
-    void recordChanged();             // the current record changed as a whole (cancel, post)
-    void rowsChanged();               // rows inserted, removed or reloaded
-    void rowChanged(int row);         // one row's values changed (from 0)
-    void layoutChanged();             // how a field shows its values changed (a display format)
+    void recordChanged();              // the current record changed as a whole (cancel, post)
+    void rowsChanged();                // rows inserted, removed or reloaded
+    void rowChanged(int row);          // one row's values changed (from 0)
+    void layoutChanged();              // how a field shows its values changed (a display format)
 
 protected:
     // The subclass runs its statement and hands over the result; called by Open.

@@ -28,7 +28,7 @@ signals:
     void dataSetChanged();  // another dataset, or none
     void activeChanged();   // opened or closed
     void stateChanged();
-    void dataChanged();     // the current record moved or changed as a whole
+    void dataChanged();  // the current record moved or changed as a whole
     void fieldChanged(TField* field);
     void rowsChanged();
     void rowChanged(int row);

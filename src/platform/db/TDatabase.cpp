@@ -53,7 +53,8 @@ TDatabase* TDatabase::Find(const std::string& name) {
 
 TDatabase& TDatabase::ByName(const std::string& name) {
     TDatabase* db = Find(name);
-    if (!db) throw EDatabaseError::Local("Unknown database: '" + name + "'", "Banco de dados desconhecido: '" + name + "'.");
+    if (!db)
+        throw EDatabaseError::Local("Unknown database: '" + name + "'", "Banco de dados desconhecido: '" + name + "'.");
     return *db;
 }
 
@@ -132,7 +133,8 @@ bool TDatabase::InTransaction() const {
 
 void TDatabase::StartTransaction() {
     if (!Connected()) Open();
-    if (InTransaction()) throw EDatabaseError::Local("Transaction already active", "Já existe uma transação ativa.", "25001", "BEGIN");
+    if (InTransaction())
+        throw EDatabaseError::Local("Transaction already active", "Já existe uma transação ativa.", "25001", "BEGIN");
     ExecuteDirect("BEGIN");
 }
 
@@ -141,8 +143,9 @@ void TDatabase::Commit() {
     const bool failed = PQtransactionStatus(handle_) == PQTRANS_INERROR;
     ExecuteDirect("COMMIT");
     // The server answers COMMIT of a failed transaction with a rollback, not an error.
-    if (failed) throw EDatabaseError::Local("The transaction was rolled back after an error",
-                                                "A transação foi desfeita por causa de um erro anterior.", "25P02", "COMMIT");
+    if (failed)
+        throw EDatabaseError::Local("The transaction was rolled back after an error",
+                                    "A transação foi desfeita por causa de um erro anterior.", "25P02", "COMMIT");
 }
 
 void TDatabase::Rollback() {
@@ -165,9 +168,7 @@ void TDatabase::RegisterDataSet(TDataSet* dataSet) {
     dataSets_.push_back(dataSet);
 }
 
-void TDatabase::UnregisterDataSet(TDataSet* dataSet) {
-    std::erase(dataSets_, dataSet);
-}
+void TDatabase::UnregisterDataSet(TDataSet* dataSet) { std::erase(dataSets_, dataSet); }
 
 void TDatabase::Reconnect(const std::string& sql) {
     // The server's prepared statements, role and settings went with the old session.
@@ -195,7 +196,8 @@ PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValu
         values.push_back(p.isNull ? nullptr : p.text.c_str());
     }
     PgResult result(prepared::Execute(handle_, sql, static_cast<int>(params.size()),
-                                      types.empty() ? nullptr : types.data(), values.empty() ? nullptr : values.data()));
+                                      types.empty() ? nullptr : types.data(),
+                                      values.empty() ? nullptr : values.data()));
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
         NotifyStatement(sql, params);

@@ -38,7 +38,7 @@ public:
     // Logical name; two databases may not share one. Matching ignores letter case.
     const std::string& DatabaseName() const { return databaseName_; }
     void SetDatabaseName(const std::string& name);
-    static TDatabase* Find(const std::string& name);  // nullptr when none has that name
+    static TDatabase* Find(const std::string& name);    // nullptr when none has that name
     static TDatabase& ByName(const std::string& name);  // EDatabaseError when none has it
 
     TStringList& Params() { return params_; }

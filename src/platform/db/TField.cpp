@@ -9,9 +9,7 @@
 TField::TField(TDataSet* dataSet, std::string fieldName, TFieldType dataType, int index)
     : dataSet_(dataSet), fieldName_(std::move(fieldName)), dataType_(dataType), index_(index) {}
 
-bool TField::IsNumeric() const {
-    return dataType_ == ftInteger || dataType_ == ftLargeint || dataType_ == ftFloat;
-}
+bool TField::IsNumeric() const { return dataType_ == ftInteger || dataType_ == ftLargeint || dataType_ == ftFloat; }
 
 Variant TField::AsVariant() const { return dataSet_->CurrentValue(index_); }
 
@@ -52,13 +50,13 @@ void TField::SetModified(bool value) {
 std::string TField::FormatText(const Variant& value) const {
     if (value.IsNull()) return {};
     switch (dataType_) {
-    case ftFloat: return FloatToStr(value.AsFloat());
-    case ftInteger:
-    case ftLargeint: return std::to_string(value.AsInteger());
-    case ftDate: return DateToStr(value.AsDateTime());
-    case ftDateTime: return DateTimeToStr(value.AsDateTime());
-    case ftBoolean: return value.AsBoolean() ? "True" : "False";
-    default: return value.AsString();
+        case ftFloat: return FloatToStr(value.AsFloat());
+        case ftInteger:
+        case ftLargeint: return std::to_string(value.AsInteger());
+        case ftDate: return DateToStr(value.AsDateTime());
+        case ftDateTime: return DateTimeToStr(value.AsDateTime());
+        case ftBoolean: return value.AsBoolean() ? "True" : "False";
+        default: return value.AsString();
     }
 }
 
@@ -94,27 +92,27 @@ Variant TField::ParseText(const std::string& text) const {
     if (Trim(text).empty() && dataType_ != ftString && dataType_ != ftMemo && dataType_ != ftBlob) return Variant();
     if (text.empty()) return Variant();
     switch (dataType_) {
-    case ftFloat: {
-        const double v = StrToFloat(text);
-        if (std::fabs(v) >= 1e15) ForaDoIntervalo(text);  // beyond what a double keeps to the unit
-        return Variant(v);
-    }
-    case ftInteger:
-    case ftLargeint: {
-        const long long v = StrToInt(text);
-        if (size_ == 2 && (v < -32768 || v > 32767)) ForaDoIntervalo(text);
-        if (size_ == 4 && (v < -2147483648LL || v > 2147483647LL)) ForaDoIntervalo(text);
-        return Variant(static_cast<std::int64_t>(v));
-    }
-    case ftString:
-    case ftMemo:
-        if (size_ > 0 && Caracteres(text) > static_cast<size_t>(size_))
-            throw EConvertError("O texto informado passa de " + std::to_string(size_) + " caracteres");
-        return Variant(text);
-    case ftDate:
-    case ftDateTime: return Variant::FromDateTime(StrToDateTime(text));
-    case ftBoolean: return Variant(Variant(text).AsBoolean() ? 1 : 0);
-    default: return Variant(text);
+        case ftFloat: {
+            const double v = StrToFloat(text);
+            if (std::fabs(v) >= 1e15) ForaDoIntervalo(text);  // beyond what a double keeps to the unit
+            return Variant(v);
+        }
+        case ftInteger:
+        case ftLargeint: {
+            const long long v = StrToInt(text);
+            if (size_ == 2 && (v < -32768 || v > 32767)) ForaDoIntervalo(text);
+            if (size_ == 4 && (v < -2147483648LL || v > 2147483647LL)) ForaDoIntervalo(text);
+            return Variant(static_cast<std::int64_t>(v));
+        }
+        case ftString:
+        case ftMemo:
+            if (size_ > 0 && Caracteres(text) > static_cast<size_t>(size_))
+                throw EConvertError("O texto informado passa de " + std::to_string(size_) + " caracteres");
+            return Variant(text);
+        case ftDate:
+        case ftDateTime: return Variant::FromDateTime(StrToDateTime(text));
+        case ftBoolean: return Variant(Variant(text).AsBoolean() ? 1 : 0);
+        default: return Variant(text);
     }
 }
 

@@ -15,9 +15,7 @@ constexpr unsigned int kOidBool = 16;
 // The server's notation, whatever the process locale.
 std::string FloatText(double v) { return FloatToCText(v); }
 
-std::string TimestampText(TDateTime v) {
-    return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v);
-}
+std::string TimestampText(TDateTime v) { return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v); }
 
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -65,11 +63,11 @@ void TParam::SetAsBoolean(bool value) {
 
 void TParam::SetValue(const Variant& value) {
     switch (value.VarType()) {
-    case Variant::Type::Float: dataType_ = ftFloat; break;
-    case Variant::Type::Integer: dataType_ = ftInteger; break;
-    case Variant::Type::String: dataType_ = ftString; break;
-    case Variant::Type::DateTime: dataType_ = ftDateTime; break;
-    case Variant::Type::Null: break;
+        case Variant::Type::Float: dataType_ = ftFloat; break;
+        case Variant::Type::Integer: dataType_ = ftInteger; break;
+        case Variant::Type::String: dataType_ = ftString; break;
+        case Variant::Type::DateTime: dataType_ = ftDateTime; break;
+        case Variant::Type::Null: break;
     }
     value_ = value;
 }
@@ -77,32 +75,32 @@ void TParam::SetValue(const Variant& value) {
 TBoundValue TParam::Bound() const {
     TBoundValue b;
     switch (dataType_) {
-    case ftFloat: b.oid = kOidFloat8; break;
-    case ftInteger:
-    case ftLargeint: b.oid = kOidInt8; break;
-    case ftDate:
-    case ftDateTime: b.oid = kOidTimestamp; break;
-    case ftBoolean: b.oid = kOidBool; break;
-    default: b.oid = 0; break;
+        case ftFloat: b.oid = kOidFloat8; break;
+        case ftInteger:
+        case ftLargeint: b.oid = kOidInt8; break;
+        case ftDate:
+        case ftDateTime: b.oid = kOidTimestamp; break;
+        case ftBoolean: b.oid = kOidBool; break;
+        default: b.oid = 0; break;
     }
     if (value_.IsNull()) return b;
     b.isNull = false;
     switch (dataType_) {
-    case ftFloat: b.text = FloatText(value_.AsFloat()); break;
-    case ftInteger:
-    case ftLargeint: b.text = std::to_string(value_.AsInteger()); break;
-    case ftDate:
-    case ftDateTime: b.text = TimestampText(value_.AsDateTime()); break;
-    case ftBoolean: b.text = value_.AsBoolean() ? "true" : "false"; break;
-    default:
-        // An untyped value goes in the server's own notation, so numbers keep the point.
-        if (value_.VarType() == Variant::Type::Float)
-            b.text = FloatText(value_.AsFloat());
-        else if (value_.VarType() == Variant::Type::DateTime)
-            b.text = TimestampText(value_.AsDateTime());
-        else
-            b.text = value_.AsString();
-        break;
+        case ftFloat: b.text = FloatText(value_.AsFloat()); break;
+        case ftInteger:
+        case ftLargeint: b.text = std::to_string(value_.AsInteger()); break;
+        case ftDate:
+        case ftDateTime: b.text = TimestampText(value_.AsDateTime()); break;
+        case ftBoolean: b.text = value_.AsBoolean() ? "true" : "false"; break;
+        default:
+            // An untyped value goes in the server's own notation, so numbers keep the point.
+            if (value_.VarType() == Variant::Type::Float)
+                b.text = FloatText(value_.AsFloat());
+            else if (value_.VarType() == Variant::Type::DateTime)
+                b.text = TimestampText(value_.AsDateTime());
+            else
+                b.text = value_.AsString();
+            break;
     }
     return b;
 }

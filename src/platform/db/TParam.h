@@ -10,8 +10,7 @@
 
 class TParam {
 public:
-    explicit TParam(std::string name, TFieldType dataType = ftUnknown)
-        : name_(std::move(name)), dataType_(dataType) {}
+    explicit TParam(std::string name, TFieldType dataType = ftUnknown) : name_(std::move(name)), dataType_(dataType) {}
 
     const std::string& Name() const { return name_; }
     TFieldType DataType() const { return dataType_; }
@@ -50,7 +49,7 @@ public:
     TParam& operator[](int index) { return items_.at(static_cast<size_t>(index)); }
     const TParam& operator[](int index) const { return items_.at(static_cast<size_t>(index)); }
     TParam& Items(int index) { return (*this)[index]; }
-    TParam* FindParam(const std::string& name);  // without regard to case
+    TParam* FindParam(const std::string& name);    // without regard to case
     TParam& ParamByName(const std::string& name);  // EDatabaseError naming it when absent
     void Clear() { items_.clear(); }
     TParam& Add(const std::string& name, TFieldType dataType = ftUnknown);

@@ -8,9 +8,7 @@ TQuery::TQuery(QObject* parent) : TDataSet(parent) {
     sql_.OnChange = [this] { SqlChanged(); };
 }
 
-TQuery::TQuery(const std::string& databaseName, QObject* parent) : TQuery(parent) {
-    databaseName_ = databaseName;
-}
+TQuery::TQuery(const std::string& databaseName, QObject* parent) : TQuery(parent) { databaseName_ = databaseName; }
 
 TQuery::~TQuery() = default;
 

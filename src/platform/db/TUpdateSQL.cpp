@@ -8,15 +8,16 @@
 
 TStringList& TUpdateSQL::SQL(TUpdateKind kind) {
     switch (kind) {
-    case ukInsert: return insertSQL_;
-    case ukDelete: return deleteSQL_;
-    default: return modifySQL_;
+        case ukInsert: return insertSQL_;
+        case ukDelete: return deleteSQL_;
+        default: return modifySQL_;
     }
 }
 
 void TUpdateSQL::ExecRecord(TDatabase& database, TUpdateKind kind, const ValueOf& valueOf) {
     const std::string text = SQL(kind).Text();
-    if (Trim(text).empty()) throw EDatabaseError::Local("No SQL statement available to write the record",
+    if (Trim(text).empty())
+        throw EDatabaseError::Local("No SQL statement available to write the record",
                                     "Não há instrução para gravar o registro.");
     const TParsedStatement parsed = ParseStatementParams(text);
     std::vector<TBoundValue> bound;

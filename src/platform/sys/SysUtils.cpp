@@ -146,8 +146,8 @@ void RoundedDigits(double value, int decimals, std::string& intPart, std::string
     // Exact expansion with spare digits, then rounding by hand: printf would round ties to even.
     const int spare = 25;
     std::vector<char> buf(400 + static_cast<size_t>(decimals) + spare);
-    const auto written = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                       std::chars_format::fixed, decimals + spare);
+    const auto written = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed,
+                                       decimals + spare);
     std::string s(buf.data(), written.ptr);
     const size_t point = s.find('.');
     std::string digits = s.substr(0, point) + s.substr(point + 1);
@@ -254,18 +254,16 @@ std::string FormatDateTime(const std::string& format, TDateTime value) {
         }
         size_t run = 1;
         const char lc = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        while (i + run < format.size() &&
-               std::tolower(static_cast<unsigned char>(format[i + run])) == lc)
-            ++run;
+        while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == lc) ++run;
         switch (lc) {
-        case 'd': out += run >= 2 ? Pad(d, 2) : std::to_string(d); break;
-        case 'm': out += run >= 2 ? Pad(m, 2) : std::to_string(m); break;
-        case 'y': out += run >= 3 ? Pad(y, 4) : Pad(y % 100, 2); break;
-        case 'h': out += run >= 2 ? Pad(h, 2) : std::to_string(h); break;
-        case 'n': out += run >= 2 ? Pad(n, 2) : std::to_string(n); break;
-        case 's': out += run >= 2 ? Pad(s, 2) : std::to_string(s); break;
-        case 'z': out += run >= 3 ? Pad(z, 3) : std::to_string(z); break;
-        default: out += format.substr(i, run); break;
+            case 'd': out += run >= 2 ? Pad(d, 2) : std::to_string(d); break;
+            case 'm': out += run >= 2 ? Pad(m, 2) : std::to_string(m); break;
+            case 'y': out += run >= 3 ? Pad(y, 4) : Pad(y % 100, 2); break;
+            case 'h': out += run >= 2 ? Pad(h, 2) : std::to_string(h); break;
+            case 'n': out += run >= 2 ? Pad(n, 2) : std::to_string(n); break;
+            case 's': out += run >= 2 ? Pad(s, 2) : std::to_string(s); break;
+            case 'z': out += run >= 3 ? Pad(z, 3) : std::to_string(z); break;
+            default: out += format.substr(i, run); break;
         }
         i += run;
     }
@@ -448,7 +446,8 @@ double StrToFloat(const std::string& text) {
     if (TryStrToFloat(text, v)) return v;
     // a dot that groups no thousands might be meant as a decimal point, or not: never guessed
     if (text.find('.') != std::string::npos)
-        throw EConvertError("'" + text + "' não é um valor numérico válido: o ponto separa os milhares (1.234,56) e a "
+        throw EConvertError("'" + text +
+                            "' não é um valor numérico válido: o ponto separa os milhares (1.234,56) e a "
                             "vírgula, os decimais");
     throw EConvertError("'" + text + "' não é um valor numérico válido");
 }
@@ -467,8 +466,8 @@ bool TryStrToInt(const std::string& text, long long& value) {
     if (!ParteInteira(std::string_view(trimmed).substr(i), t)) return false;  // "1.200" is twelve hundred
     i = 0;
     if (i == t.size()) return false;
-    const unsigned long long limit =
-        static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1 : 0);
+    const unsigned long long limit = static_cast<unsigned long long>(std::numeric_limits<long long>::max()) +
+                                     (negative ? 1 : 0);
     unsigned long long v = 0;
     for (; i < t.size(); ++i) {
         if (t[i] < '0' || t[i] > '9') return false;

@@ -66,7 +66,7 @@ bool TryCTextToFloat(std::string_view text, double& value);
 double CTextToFloat(std::string_view text);
 
 // ---- texts ------------------------------------------------------------------------------
-std::string UpperCase(const std::string& text);  // only a-z change, accented letters keep case
-std::string LowerCase(const std::string& text);  // only A-Z change
-std::string Trim(const std::string& text);  // blanks and control characters at both ends
+std::string UpperCase(const std::string& text);             // only a-z change, accented letters keep case
+std::string LowerCase(const std::string& text);             // only A-Z change
+std::string Trim(const std::string& text);                  // blanks and control characters at both ends
 bool SameText(const std::string& a, const std::string& b);  // ASCII case-insensitive equality

@@ -39,7 +39,7 @@ public:
     // name=value lines; names compared without regard to case.
     int IndexOfName(const std::string& name) const;
     std::string Names(int index) const;
-    std::string Values(const std::string& name) const;  // "" when absent
+    std::string Values(const std::string& name) const;                  // "" when absent
     void SetValues(const std::string& name, const std::string& value);  // "" removes the line
 
     const std::vector<std::string>& Lines() const { return lines_; }

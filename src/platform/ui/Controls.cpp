@@ -56,24 +56,24 @@ public:
                 QWidget* w = e.item->widget();
                 if (e.align != pass || !w || w->isHidden()) continue;
                 switch (pass) {
-                case alTop:
-                    w->setGeometry(rest.left(), rest.top(), rest.width(), w->height());
-                    rest.setTop(rest.top() + w->height());
-                    break;
-                case alBottom:
-                    w->setGeometry(rest.left(), rest.bottom() - w->height() + 1, rest.width(), w->height());
-                    rest.setBottom(rest.bottom() - w->height());
-                    break;
-                case alLeft:
-                    w->setGeometry(rest.left(), rest.top(), w->width(), rest.height());
-                    rest.setLeft(rest.left() + w->width());
-                    break;
-                case alRight:
-                    w->setGeometry(rest.right() - w->width() + 1, rest.top(), w->width(), rest.height());
-                    rest.setRight(rest.right() - w->width());
-                    break;
-                case alClient: w->setGeometry(rest); break;
-                case alNone: break;
+                    case alTop:
+                        w->setGeometry(rest.left(), rest.top(), rest.width(), w->height());
+                        rest.setTop(rest.top() + w->height());
+                        break;
+                    case alBottom:
+                        w->setGeometry(rest.left(), rest.bottom() - w->height() + 1, rest.width(), w->height());
+                        rest.setBottom(rest.bottom() - w->height());
+                        break;
+                    case alLeft:
+                        w->setGeometry(rest.left(), rest.top(), w->width(), rest.height());
+                        rest.setLeft(rest.left() + w->width());
+                        break;
+                    case alRight:
+                        w->setGeometry(rest.right() - w->width() + 1, rest.top(), w->width(), rest.height());
+                        rest.setRight(rest.right() - w->width());
+                        break;
+                    case alClient: w->setGeometry(rest); break;
+                    case alNone: break;
                 }
             }
         }
@@ -127,13 +127,20 @@ QColor Color(const QWidget* Control) { return Control->palette().color(QPalette:
 }  // namespace Ctl
 
 void SetCaptionOf(QObject* Component, const QString& Caption) {
-    if (auto* w = qobject_cast<QDialog*>(Component)) w->setWindowTitle(Caption);
-    else if (auto* b = qobject_cast<QAbstractButton*>(Component)) b->setText(Caption);
-    else if (auto* m = qobject_cast<TMenuItem*>(Component)) m->SetCaption(Caption);
-    else if (auto* a = qobject_cast<QAction*>(Component)) a->setText(Caption);
-    else if (auto* l = qobject_cast<QLabel*>(Component)) l->setText(Caption);
-    else if (auto* g = qobject_cast<QGroupBox*>(Component)) g->setTitle(Caption);
-    else if (auto* p = qobject_cast<TPanel*>(Component)) p->SetCaption(Caption);
+    if (auto* w = qobject_cast<QDialog*>(Component))
+        w->setWindowTitle(Caption);
+    else if (auto* b = qobject_cast<QAbstractButton*>(Component))
+        b->setText(Caption);
+    else if (auto* m = qobject_cast<TMenuItem*>(Component))
+        m->SetCaption(Caption);
+    else if (auto* a = qobject_cast<QAction*>(Component))
+        a->setText(Caption);
+    else if (auto* l = qobject_cast<QLabel*>(Component))
+        l->setText(Caption);
+    else if (auto* g = qobject_cast<QGroupBox*>(Component))
+        g->setTitle(Caption);
+    else if (auto* p = qobject_cast<TPanel*>(Component))
+        p->SetCaption(Caption);
 }
 
 QString CaptionOf(const QObject* Component) {
@@ -148,8 +155,10 @@ QString CaptionOf(const QObject* Component) {
 }
 
 void SetHintOf(QObject* Component, const QString& Hint) {
-    if (auto* w = qobject_cast<QWidget*>(Component)) w->setToolTip(Hint);
-    else if (auto* a = qobject_cast<QAction*>(Component)) a->setToolTip(Hint);
+    if (auto* w = qobject_cast<QWidget*>(Component))
+        w->setToolTip(Hint);
+    else if (auto* a = qobject_cast<QAction*>(Component))
+        a->setToolTip(Hint);
 }
 
 TWaitCursor::TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -332,7 +341,8 @@ void TMenuItem::SetShortCut(const QKeySequence& ShortCut) {
 
 void TMenuItem::ShowText() {
     // The shortcut is only shown here; the key dispatch of the carrier runs it.
-    setText(shortCut_.isEmpty() ? caption_ : caption_ + QLatin1Char('\t') + shortCut_.toString(QKeySequence::NativeText));
+    setText(shortCut_.isEmpty() ? caption_
+                                : caption_ + QLatin1Char('\t') + shortCut_.toString(QKeySequence::NativeText));
 }
 
 void TMenuItem::Click() { emit triggered(false); }

@@ -298,9 +298,7 @@ void TDBText::paintEvent(QPaintEvent* Event) {
 TDBLookupComboBox::TDBLookupComboBox(QWidget* Parent, const QString& Name) : QComboBox(Parent), link_(this) {
     setObjectName(Name);
     connect(&link_, &TFieldDataLink::changed, this, [this] { ShowCurrent(); });
-    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        Guard(this, [&] { Chosen(i); });
-    });
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) { Guard(this, [&] { Chosen(i); }); });
 }
 
 void TDBLookupComboBox::SetListSource(TDataSource* Source) {

@@ -11,7 +11,8 @@
 //
 // TDBEdit's OnEnter and OnExit are replaceable handlers (a window may detach one and call it
 // itself). A failure of writing the text or of OnExit keeps the focus in the box (unless OnExit
-// sent it to another control) and goes to the event guard; the focus leaving because another window became active runs neither.
+// sent it to another control) and goes to the event guard; the focus leaving because another window became active runs
+// neither.
 #pragma once
 
 #include <functional>

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include "platform/sys/Exceptions.h"
 #include "platform/ui/TApplication.h"
@@ -22,11 +22,11 @@ TDialogScript* currentScript = nullptr;
 
 QString KindCaption(TMsgDlgType kind) {
     switch (kind) {
-    case mtWarning: return QStringLiteral("Aviso");
-    case mtError: return QStringLiteral("Erro");
-    case mtInformation: return QStringLiteral("Informação");
-    case mtConfirmation: return QStringLiteral("Confirmação");
-    case mtCustom: break;
+        case mtWarning: return QStringLiteral("Aviso");
+        case mtError: return QStringLiteral("Erro");
+        case mtInformation: return QStringLiteral("Informação");
+        case mtConfirmation: return QStringLiteral("Confirmação");
+        case mtCustom: break;
     }
     return Application->Title();
 }
@@ -36,26 +36,28 @@ QString KindName(TMsgDlgType kind) {
     return QString::fromLatin1(names[kind]);
 }
 
-bool NobodyToAnswer() {
-    return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
+bool NobodyToAnswer() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 int RealBox(const TShownMessage& box) {
     QMessageBox mb;
     mb.setWindowTitle(box.Caption);
     mb.setText(BoxText(box.Text));
     switch (box.Kind) {
-    case mtWarning: mb.setIcon(QMessageBox::Warning); break;
-    case mtError: mb.setIcon(QMessageBox::Critical); break;
-    case mtInformation: mb.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: mb.setIcon(QMessageBox::Question); break;
-    case mtCustom: break;
+        case mtWarning: mb.setIcon(QMessageBox::Warning); break;
+        case mtError: mb.setIcon(QMessageBox::Critical); break;
+        case mtInformation: mb.setIcon(QMessageBox::Information); break;
+        case mtConfirmation: mb.setIcon(QMessageBox::Question); break;
+        case mtCustom: break;
     }
-    struct ButtonDef { unsigned bit; int result; QMessageBox::ButtonRole role; };
+    struct ButtonDef {
+        unsigned bit;
+        int result;
+        QMessageBox::ButtonRole role;
+    };
     const ButtonDef defs[] = {
-        {mbYes, mrYes, QMessageBox::YesRole},         {mbNo, mrNo, QMessageBox::NoRole},
-        {mbOK, mrOk, QMessageBox::AcceptRole},        {mbCancel, mrCancel, QMessageBox::RejectRole},
-        {mbAbort, mrAbort, QMessageBox::RejectRole},  {mbRetry, mrRetry, QMessageBox::AcceptRole},
+        {mbYes, mrYes, QMessageBox::YesRole},          {mbNo, mrNo, QMessageBox::NoRole},
+        {mbOK, mrOk, QMessageBox::AcceptRole},         {mbCancel, mrCancel, QMessageBox::RejectRole},
+        {mbAbort, mrAbort, QMessageBox::RejectRole},   {mbRetry, mrRetry, QMessageBox::AcceptRole},
         {mbIgnore, mrIgnore, QMessageBox::AcceptRole}, {mbAll, mrAll, QMessageBox::AcceptRole},
     };
     std::vector<std::pair<QAbstractButton*, int>> made;
@@ -88,7 +90,10 @@ QString BoxText(const QString& Text) {
 
 QString MessageButtonCaption(unsigned Button) {
     // Portuguese, Spanish, English.
-    struct Captions { unsigned bit; const char* text[3]; };
+    struct Captions {
+        unsigned bit;
+        const char* text[3];
+    };
     static const Captions kCaptions[] = {
         {mbYes, {"Si&m", "S&í", "&Yes"}},
         {mbNo, {"&Não", "&No", "&No"}},
@@ -118,14 +123,13 @@ int MessageDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
     return ShowMessageBox(Msg, KindCaption(DlgType), DlgType, Buttons);
 }
 
-void ShowMessage(const QString& Msg) {
-    ShowMessageBox(Msg, Application->Title(), mtCustom, mbOK);
-}
+void ShowMessage(const QString& Msg) { ShowMessageBox(Msg, Application->Title(), mtCustom, mbOK); }
 
 namespace {
 
 QSettings UserSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"), QStringLiteral("fechamento-frete"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"),
+                     QStringLiteral("fechamento-frete"));
 }
 
 const QString kPastaKey = QStringLiteral("Arquivos/Pasta");
@@ -166,8 +170,7 @@ QString SaveFileName(const QString& Caption, const QString& SuggestedName, const
 int RunModal(QDialog& Window) {
     if (currentScript) return currentScript->ShowModal(Window);
     if (NobodyToAnswer()) {
-        qFatal("modal window with nobody to close it (no TDialogScript): %s",
-               qPrintable(Window.objectName()));
+        qFatal("modal window with nobody to close it (no TDialogScript): %s", qPrintable(Window.objectName()));
     }
     return Window.exec();
 }
@@ -212,8 +215,8 @@ int TDialogScript::ShowBox(const TShownMessage& Box) {
 int TDialogScript::ShowModal(QDialog& Window) {
     ++modalCount_;
     if (drivers_.empty()) {
-        Unexpected(QStringLiteral("unscripted modal window %1 (\"%2\")")
-                       .arg(Window.objectName(), Window.windowTitle()));
+        Unexpected(
+            QStringLiteral("unscripted modal window %1 (\"%2\")").arg(Window.objectName(), Window.windowTitle()));
     }
     auto drive = std::move(drivers_.front());
     drivers_.pop_front();

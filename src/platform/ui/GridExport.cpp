@@ -33,7 +33,8 @@ QString CsvField(const QString& Value, bool IsText) {
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& IsText, const TExportProgress& Progress) {
+bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& IsText,
+                  const TExportProgress& Progress) {
     const QAbstractItemModel* model = Grid.model();
     const QHeaderView* header = Grid.horizontalHeader();
     std::vector<int> columns;  // logical columns in the order shown
@@ -50,11 +51,13 @@ bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& I
 
     auto writeLine = [&](const QStringList& fields) {
         const QByteArray line = (fields.join(QLatin1Char(';')) + QStringLiteral("\r\n")).toUtf8();
-        if (Out.write(line) != line.size()) throw Exception("Falha ao gravar o arquivo: " + Out.errorString().toStdString());
+        if (Out.write(line) != line.size())
+            throw Exception("Falha ao gravar o arquivo: " + Out.errorString().toStdString());
     };
     Out.write("\xEF\xBB\xBF");
     QStringList fields;
-    for (const int c : columns) fields << CsvField(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), true);
+    for (const int c : columns)
+        fields << CsvField(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), true);
     writeLine(fields);
 
     const int total = model->rowCount();
@@ -78,7 +81,8 @@ QString ExportGridToFile(QTableView& Grid, const TColumnIsText& IsText, const QS
     if (file.isEmpty()) return {};
     QSaveFile out(file);  // the earlier file stays until the export is complete
     if (!out.open(QIODevice::WriteOnly)) {
-        throw Exception("Não foi possível criar o arquivo " + file.toStdString() + ": " + out.errorString().toStdString());
+        throw Exception("Não foi possível criar o arquivo " + file.toStdString() + ": " +
+                        out.errorString().toStdString());
     }
     QProgressDialog progress(QStringLiteral("Exportando %1 linhas...").arg(Grid.model()->rowCount()),
                              QStringLiteral("Cancelar"), 0, Grid.model()->rowCount(), Grid.window());
@@ -98,7 +102,8 @@ QString ExportGridToFile(QTableView& Grid, const TColumnIsText& IsText, const QS
         return {};
     }
     if (!out.commit()) {
-        throw Exception("Não foi possível gravar o arquivo " + file.toStdString() + ": " + out.errorString().toStdString());
+        throw Exception("Não foi possível gravar o arquivo " + file.toStdString() + ": " +
+                        out.errorString().toStdString());
     }
     return file;
 }

@@ -13,8 +13,8 @@ namespace {
 QKeySequence Pressed(const QKeyEvent* e) {
     int key = e->key();
     if (key == Qt::Key_Enter) key = Qt::Key_Return;  // the keypad Enter acts as Enter
-    const Qt::KeyboardModifiers mods =
-        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers mods = e->modifiers() &
+                                       (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return QKeySequence(QKeyCombination(mods, Qt::Key(key)));
 }
 

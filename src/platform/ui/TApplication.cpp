@@ -9,7 +9,7 @@
 namespace {
 TApplication theApplication;
 bool exceptionWaiting = false;
-}
+}  // namespace
 
 TApplication* Application = &theApplication;
 
@@ -20,16 +20,22 @@ void TApplication::HandleException(QObject* Sender, std::exception_ptr E) noexce
         } catch (const EAbort&) {
             return;
         } catch (const Exception& e) {
-            if (OnException) OnException(Sender, e);
-            else ShowException(e);
+            if (OnException)
+                OnException(Sender, e);
+            else
+                ShowException(e);
         } catch (const std::exception& e) {
             const Exception wrapped(e.what());
-            if (OnException) OnException(Sender, wrapped);
-            else ShowException(wrapped);
+            if (OnException)
+                OnException(Sender, wrapped);
+            else
+                ShowException(wrapped);
         } catch (...) {
             const Exception wrapped("Erro desconhecido");
-            if (OnException) OnException(Sender, wrapped);
-            else ShowException(wrapped);
+            if (OnException)
+                OnException(Sender, wrapped);
+            else
+                ShowException(wrapped);
         }
     } catch (const EAbort&) {
         // a handler may end silently as well
@@ -78,18 +84,18 @@ QString TApplication::Title() const { return title_.isEmpty() ? QCoreApplication
 int TApplication::MessageBox(const QString& Text, const QString& Caption, int Flags) {
     TMsgDlgButtons buttons = mbOK;
     switch (Flags & 0x0F) {
-    case MB_OKCANCEL: buttons = mbOKCancel; break;
-    case MB_YESNOCANCEL: buttons = mbYesNoCancel; break;
-    case MB_YESNO: buttons = mbYesNo; break;
-    default: buttons = mbOK; break;
+        case MB_OKCANCEL: buttons = mbOKCancel; break;
+        case MB_YESNOCANCEL: buttons = mbYesNoCancel; break;
+        case MB_YESNO: buttons = mbYesNo; break;
+        default: buttons = mbOK; break;
     }
     TMsgDlgType kind = mtCustom;
     switch (Flags & 0xF0) {
-    case MB_ICONERROR: kind = mtError; break;
-    case MB_ICONQUESTION: kind = mtConfirmation; break;
-    case MB_ICONWARNING: kind = mtWarning; break;
-    case MB_ICONINFORMATION: kind = mtInformation; break;
-    default: kind = mtCustom; break;
+        case MB_ICONERROR: kind = mtError; break;
+        case MB_ICONQUESTION: kind = mtConfirmation; break;
+        case MB_ICONWARNING: kind = mtWarning; break;
+        case MB_ICONINFORMATION: kind = mtInformation; break;
+        default: kind = mtCustom; break;
     }
     return ShowMessageBox(Text, Caption, kind, buttons);
 }

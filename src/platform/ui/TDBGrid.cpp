@@ -29,7 +29,8 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
-    return GuardValue(grid_, [&] { return Value(index, role); }, QVariant());
+    return GuardValue(
+        grid_, [&] { return Value(index, role); }, QVariant());
 }
 
 QVariant TDataSetModel::Value(const QModelIndex& index, int role) const {
@@ -38,23 +39,23 @@ QVariant TDataSetModel::Value(const QModelIndex& index, int role) const {
     const int field = grid_->fieldIndex_[size_t(index.column())];
     const TColumn& col = grid_->shown_[size_t(index.column())];
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        if (field < 0 || index.row() >= ds->RecordCount()) return {};
-        return Q(role == Qt::DisplayRole ? ds->DisplayTextAt(index.row(), field)
-                                         : ds->Fields(field)->FormatText(ds->ValueAt(index.row(), field)));
-    case Qt::TextAlignmentRole: return int(col.Alignment | Qt::AlignVCenter);
-    case Qt::ForegroundRole:
-    case Qt::BackgroundRole: {
-        if (!grid_->OnDrawColumnCell) return {};
-        TCellStyle style;
-        style.Selected = grid_->selectionModel() && grid_->selectionModel()->isSelected(index);
-        style.Focused = grid_->hasFocus();
-        grid_->OnDrawColumnCell(index.row(), index.column(), style);
-        const QColor& c = role == Qt::ForegroundRole ? style.Text : style.Background;
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    default: return {};
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (field < 0 || index.row() >= ds->RecordCount()) return {};
+            return Q(role == Qt::DisplayRole ? ds->DisplayTextAt(index.row(), field)
+                                             : ds->Fields(field)->FormatText(ds->ValueAt(index.row(), field)));
+        case Qt::TextAlignmentRole: return int(col.Alignment | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+        case Qt::BackgroundRole: {
+            if (!grid_->OnDrawColumnCell) return {};
+            TCellStyle style;
+            style.Selected = grid_->selectionModel() && grid_->selectionModel()->isSelected(index);
+            style.Focused = grid_->hasFocus();
+            grid_->OnDrawColumnCell(index.row(), index.column(), style);
+            const QColor& c = role == Qt::ForegroundRole ? style.Text : style.Background;
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        default: return {};
     }
 }
 
@@ -120,7 +121,8 @@ TDBGrid::TDBGrid(QWidget* Parent, const QString& Name) : QTableView(Parent), mod
 
     MenuExportacao = new TPopupMenu(this, QStringLiteral("MenuExportacao"));
     MenuExportacao->SetSupplementary(true);
-    ExportarPlanilha = MenuExportacao->Add(QStringLiteral("ExportarPlanilha"), QStringLiteral("&Exportar para planilha..."),
+    ExportarPlanilha = MenuExportacao->Add(QStringLiteral("ExportarPlanilha"),
+                                           QStringLiteral("&Exportar para planilha..."),
                                            QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(ExportarPlanilha, &QAction::triggered, this, [this] { Guard(this, [this] { ExportaPlanilha(); }); });
     MenuExportacao->AttachTo(this);
@@ -130,10 +132,13 @@ QString TDBGrid::ExportaPlanilha() {
     QString nome = window()->windowTitle().trimmed();
     nome.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
     if (nome.isEmpty()) nome = objectName();
-    return ExportGridToFile(*this, [this](int Column) {
-        const TField* f = ColumnField(Column);
-        return f && (f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftUnknown);
-    }, nome + QStringLiteral(".csv"));
+    return ExportGridToFile(
+        *this,
+        [this](int Column) {
+            const TField* f = ColumnField(Column);
+            return f && (f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftUnknown);
+        },
+        nome + QStringLiteral(".csv"));
 }
 
 void TDBGrid::SetDataSource(TDataSource* Source) {
@@ -151,9 +156,8 @@ void TDBGrid::SetDataSource(TDataSource* Source) {
             FollowDataSet();
         });
         connections_[4] = connect(Source, &TDataSource::rowChanged, this, [this](int r) { model_->RowChanged(r); });
-        connections_[5] = connect(Source, &TDataSource::fieldChanged, this, [this](TField*) {
-            model_->RowChanged(DataSet() ? DataSet()->RecNo() - 1 : -1);
-        });
+        connections_[5] = connect(Source, &TDataSource::fieldChanged, this,
+                                  [this](TField*) { model_->RowChanged(DataSet() ? DataSet()->RecNo() - 1 : -1); });
         // A display format set after the opening changes the values' widths.
         connections_[6] = connect(Source, &TDataSource::layoutChanged, this, [this] {
             ApplyWidths();
@@ -261,7 +265,8 @@ int TDBGrid::FitWidth(size_t Column, double Scale) const {
         ValueWidths cell(font());
         const int rows = std::min(ds->RecordCount(), kRowsMeasured);
         int widest = 0;
-        for (int row = 0; row < rows; ++row) widest = std::max(widest, cell(Q(ds->DisplayTextAt(row, field))) + kCellRoom);
+        for (int row = 0; row < rows; ++row)
+            widest = std::max(widest, cell(Q(ds->DisplayTextAt(row, field))) + kCellRoom);
         // A free text far longer than its designed column (a description) is shown in part.
         if (!defined_.empty()) widest = std::min(widest, 2 * width);
         width = std::max(width, widest);

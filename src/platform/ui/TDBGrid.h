@@ -30,8 +30,8 @@ struct TColumn {
 
 // How one cell is drawn; the drawing hook may change it.
 struct TCellStyle {
-    QColor Text;        // invalid: the grid's own colour
-    QColor Background;  // invalid: the grid's own colour
+    QColor Text;            // invalid: the grid's own colour
+    QColor Background;      // invalid: the grid's own colour
     bool Selected = false;  // the cell of the current record and selected column
     bool Focused = false;   // the grid has the focus
 };

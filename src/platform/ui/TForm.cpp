@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QShowEvent>
 
-
 TForm::TForm(QWidget* Owner) : QDialog(Owner) {
     InstallKeyDispatch();
     OnCreate = [this](QObject* s) { FormCreate(s); };
@@ -108,15 +107,15 @@ bool TForm::PreviewKey(QKeyEvent* Event) {
         }
         QChar ch;
         switch (Event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: ch = QChar('\r'); break;
-        case Qt::Key_Escape: ch = QChar(0x1b); break;
-        case Qt::Key_Backspace: ch = QChar('\b'); break;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return;
-        default:
-            if (Event->text().isEmpty()) return;
-            ch = Event->text().at(0);
+            case Qt::Key_Return:
+            case Qt::Key_Enter: ch = QChar('\r'); break;
+            case Qt::Key_Escape: ch = QChar(0x1b); break;
+            case Qt::Key_Backspace: ch = QChar('\b'); break;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab: return;
+            default:
+                if (Event->text().isEmpty()) return;
+                ch = Event->text().at(0);
         }
         if (OnKeyPress) OnKeyPress(this, ch);
         if (ch.isNull()) swallowed = true;
@@ -124,7 +123,9 @@ bool TForm::PreviewKey(QKeyEvent* Event) {
     return swallowed;
 }
 
-void TForm::reject() { Guard(this, [&] { Close(); }); }
+void TForm::reject() {
+    Guard(this, [&] { Close(); });
+}
 
 void TForm::showEvent(QShowEvent* Event) {
     // Placed before the window is mapped; a window owned by the hidden application window would
@@ -138,7 +139,8 @@ void TForm::showEvent(QShowEvent* Event) {
             move(screen->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(Event);
-    if (!Event->spontaneous()) Guard(this, [&] {
+    if (!Event->spontaneous())
+        Guard(this, [&] {
             if (OnShow) OnShow(this);
         });
 }

@@ -24,7 +24,8 @@ void TsiLangDispatcher::TranslateQt() {
     if (active_ <= 2 && QCoreApplication::instance()) {
         auto translator = std::make_unique<QTranslator>();
         // Without the translation package Qt stays in English: nothing else depends on it.
-        if (translator->load(QString::fromLatin1(files[active_ - 1]), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (translator->load(QString::fromLatin1(files[active_ - 1]),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(translator.get());
             qtTranslator_ = std::move(translator);
         }
@@ -34,9 +35,9 @@ void TsiLangDispatcher::TranslateQt() {
 
 QString TsiLangDispatcher::LangName(int Language) const {
     switch (Language) {
-    case 2: return QStringLiteral("Spanish");
-    case 3: return QStringLiteral("English");
-    default: return QStringLiteral("Portuguese");
+        case 2: return QStringLiteral("Spanish");
+        case 3: return QStringLiteral("English");
+        default: return QStringLiteral("Portuguese");
     }
 }
 
