@@ -37,12 +37,14 @@ bool Save(QWidget* window, const QDir& out, const QString& name) {
     return true;
 }
 
-// Opens the receipt of the order in the item editor as a clerk would, saves its picture and
-// closes it without saving.
-bool SaveEditor(TF_FechamentoFrete* list, int order, int receipt, const QDir& out, const QString& name) {
+// Opens a window from the order's receipts window as a clerk would (with the receipt chosen, or
+// the current one for 0), saves its picture and closes it without saving.
+bool SaveOpenedFromReceipts(TF_FechamentoFrete* list, int order, int receipt,
+                            TSpeedButton* TF_FechamentoFreteDetalhe::*button, const QDir& out, const QString& name) {
     list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)));
     F_FechamentoFreteDetalhe->show();
-    bool ok = F_FechamentoFreteDetalhe->Q_Recebimento->Locate("id_recebimento_gado", Variant(double(receipt)));
+    bool ok = receipt == 0 ||
+              F_FechamentoFreteDetalhe->Q_Recebimento->Locate("id_recebimento_gado", Variant(double(receipt)));
     TDialogScript script;
     script.OnUnscripted = [&](const QString& what) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(what));
@@ -52,45 +54,7 @@ bool SaveEditor(TF_FechamentoFrete* list, int order, int receipt, const QDir& ou
         ok &= Save(&window, out, name);
         window.done(mrCancel);
     });
-    F_FechamentoFreteDetalhe->b_altera->Click();
-    F_FechamentoFreteDetalhe->hide();
-    return ok && script.AllUsed();
-}
-
-// The freight history of an order, opened from its receipts window.
-bool SaveHistory(TF_FechamentoFrete* list, int order, const QDir& out) {
-    list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)));
-    F_FechamentoFreteDetalhe->show();
-    bool ok = true;
-    TDialogScript script;
-    script.OnUnscripted = [&](const QString& what) {
-        std::fprintf(stderr, "history: %s\n", qPrintable(what));
-        ok = false;
-    };
-    script.OnModal([&](QDialog& window) {
-        ok &= Save(&window, out, "F_HistoricoFrete");
-        window.done(mrCancel);
-    });
-    F_FechamentoFreteDetalhe->b_historico->Click();
-    F_FechamentoFreteDetalhe->hide();
-    return ok && script.AllUsed();
-}
-
-// The calculation breakdown of a receipt, opened from the receipts window without the editor.
-bool SaveBreakdown(TF_FechamentoFrete* list, int order, int receipt, const QDir& out) {
-    list->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order)));
-    F_FechamentoFreteDetalhe->show();
-    bool ok = F_FechamentoFreteDetalhe->Q_Recebimento->Locate("id_recebimento_gado", Variant(double(receipt)));
-    TDialogScript script;
-    script.OnUnscripted = [&](const QString& what) {
-        std::fprintf(stderr, "breakdown: %s\n", qPrintable(what));
-        ok = false;
-    };
-    script.OnModal([&](QDialog& window) {
-        ok &= Save(&window, out, "F_MemoriaCalculoFrete");
-        window.done(mrCancel);
-    });
-    F_FechamentoFreteDetalhe->b_memoria->Click();
+    (F_FechamentoFreteDetalhe->*button)->Click();
     F_FechamentoFreteDetalhe->hide();
     return ok && script.AllUsed();
 }
@@ -200,10 +164,13 @@ int main(int argc, char** argv) {
                 {1004, 7008, "F_FechamentoFreteDetalheItem_fechado"},
             };
             for (const auto& e : editors) {
-                ok &= SaveEditor(list.get(), e.order, e.receipt, out, QString::fromLatin1(e.name));
+                ok &= SaveOpenedFromReceipts(list.get(), e.order, e.receipt, &TF_FechamentoFreteDetalhe::b_altera, out,
+                                             QString::fromLatin1(e.name));
             }
-            ok &= SaveHistory(list.get(), 1012, out);
-            ok &= SaveBreakdown(list.get(), 1001, 7001, out);
+            ok &= SaveOpenedFromReceipts(list.get(), 1012, 0, &TF_FechamentoFreteDetalhe::b_historico, out,
+                                         QStringLiteral("F_HistoricoFrete"));
+            ok &= SaveOpenedFromReceipts(list.get(), 1001, 7001, &TF_FechamentoFreteDetalhe::b_memoria, out,
+                                         QStringLiteral("F_MemoriaCalculoFrete"));
             ok &= SaveLookups(list.get(), out);
             ok &= SaveStatement(list.get(), out);
         }
