@@ -30,10 +30,9 @@ const char* const kSqlEmpresa[] = {
     ") empresa order by razao_social",
 };
 
-// Each order's receipt count and freight sum come from the summary the server keeps with the
-// receipts, one index probe per order (OFFSET 0 keeps the probe: joined, the planner would hash the
-// whole summary); the company is a range on the indexed key, so "every company" (0) and one
-// company share a plan.
+// The list reads each order's row that the server keeps with its receipts (the order's columns,
+// its receipt count and freight sum), a range of one index: the company is a range on the indexed
+// key, so "every company" (0) and one company share a plan.
 const char* const kSqlOrdemCompra[] = {
     "select * from (",
     "SELECT oc.id_ordem_compra_gado ordem_compra,",
@@ -42,11 +41,9 @@ const char* const kSqlOrdemCompra[] = {
     "oc.id_entidade_proprietario,",
     "pecuarista.nome nome_pecuarista,",
     "CASE WHEN p.exibicao_assessor_recebimento = 'R' THEN assessor.nome ELSE assessor.fantasia END nome_assessor,",
-    "recebimentos.entregas,",
-    "CASE WHEN recebimentos.com_valor > 0 THEN recebimentos.valor_frete END valor_frete",
-    "FROM talix_pec.ordem_compra_gado oc",
-    "CROSS JOIN LATERAL (SELECT s.entregas, s.com_valor, s.valor_frete FROM talix_pec.resumo_recebimento_ordem s",
-    "                    WHERE s.id_ordem_compra_gado = oc.id_ordem_compra_gado OFFSET 0) recebimentos",
+    "oc.entregas,",
+    "CASE WHEN oc.com_valor > 0 THEN oc.valor_frete END valor_frete",
+    "FROM talix_pec.resumo_recebimento_ordem oc",
     "JOIN talix_ven.entidade pecuarista ON oc.id_entidade_proprietario = pecuarista.id_entidade",
     "LEFT JOIN talix_ven.entidade assessor ON oc.id_entidade_acessor = assessor.id_entidade",
     "JOIN talix_pec.parametro_ordem_compra_gado p ON p.codigo_empresa = oc.codigo_empresa",
@@ -54,7 +51,7 @@ const char* const kSqlOrdemCompra[] = {
     "AND oc.codigo_empresa           BETWEEN CASE WHEN :empresa = 0 THEN '-infinity' ELSE :empresa END",
     "                                    AND CASE WHEN :empresa = 0 THEN 'infinity' ELSE :empresa END",
     "AND oc.data_abate               BETWEEN :data_inicial AND :data_final",
-    "AND recebimentos.entregas > 0",
+    "AND oc.entregas > 0",
     "AND ((:situacao = 'A')",
     "OR ((:situacao = 'P') AND (oc.data_fechamento_frete is null))",
     "OR ((:situacao = 'F') AND (oc.data_fechamento_frete is not null))",

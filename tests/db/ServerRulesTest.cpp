@@ -795,9 +795,16 @@ TEST(LeastPrivilege, RoutinesWithTheirOwnersRightsBelongToARoleWithoutLoginThatW
                                           "talix_pec.historico_frete INSERT",
                                           "talix_pec.ordem_compra_gado.data_fechamento_frete UPDATE",
                                           "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem DELETE",
                                           "talix_pec.resumo_recebimento_ordem INSERT",
+                                          "talix_pec.resumo_recebimento_ordem.codigo_empresa UPDATE",
                                           "talix_pec.resumo_recebimento_ordem.com_valor UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem.data_abate UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem.data_fechamento_frete UPDATE",
                                           "talix_pec.resumo_recebimento_ordem.entregas UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem.id_entidade_acessor UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem.id_entidade_proprietario UPDATE",
+                                          "talix_pec.resumo_recebimento_ordem.tipo_frete UPDATE",
                                           "talix_pec.resumo_recebimento_ordem.valor_frete UPDATE"};
     EXPECT_EQ(column(db, std::string(R"(
         select n.nspname || '.' || c.relname || coalesce('.' || a.attname, '') || ' ' || p.priv

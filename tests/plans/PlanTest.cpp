@@ -22,7 +22,7 @@ namespace {
 
 // The tables that grow with the years of purchases.
 const std::regex kLargeTable(
-    R"(\b(ordem_compra_gado|recebimento_gado|item_recebimento_gado|pesagem_gado|lote_abate_curral|gta|nota_fiscal_produtor)\b)",
+    R"(\b(ordem_compra_gado|recebimento_gado|resumo_recebimento_ordem|item_recebimento_gado|pesagem_gado|lote_abate_curral|gta|nota_fiscal_produtor)\b)",
     std::regex::icase);
 const std::regex kSeqScan(R"(Seq Scan on (\w+))");
 // Statements with a plan; procedure calls, role and transaction commands have none.
