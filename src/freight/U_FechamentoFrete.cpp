@@ -95,6 +95,8 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     Q_Ordem_Compra = new TQuery("Data_Base", this);
     Q_Ordem_Compra->setObjectName(QStringLiteral("Q_Ordem_Compra"));
     Q_Ordem_Compra->SQL().AddStrings(kSqlOrdemCompra);
+    // a plan kept for any period nests a probe per order, fine for a day and slow for a month
+    Q_Ordem_Compra->SetPlanEachRun(true);
     Q_Ordem_Compra->ParamByName("empresa").SetDataType(ftFloat);
     Q_Ordem_Compra->ParamByName("data_inicial").SetDataType(ftDateTime);
     Q_Ordem_Compra->ParamByName("data_final").SetDataType(ftDateTime);

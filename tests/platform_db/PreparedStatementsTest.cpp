@@ -1,5 +1,6 @@
 // Queries keep their plan on the connection, and a plan the server lost or can no longer use is
-// made again without the caller noticing; inside a transaction nothing is prepared.
+// made again without the caller noticing; inside a transaction, or for a statement planned at each
+// run, nothing is prepared.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,12 +61,24 @@ TEST_F(PreparedStatements, ASelectStarReadsTheNewColumnsAfterItsTableChanged) {
     EXPECT_EQ(q.FieldByName("plate")->AsString(), "ABC 1234");
 }
 
-TEST_F(PreparedStatements, NothingIsPreparedInsideATransactionAndErrorsStayTheServers) {
+TEST_F(PreparedStatements, NothingIsPreparedInsideATransactionOrWhenPlannedEachRunAndErrorsStayTheServers) {
     CreateReceipts();
     const std::string before = Scalar(conn_.get(), "select count(*) from pg_prepared_statements");
     database_.StartTransaction();
     EXPECT_DOUBLE_EQ(Km(1), 10.5);
     database_.Rollback();
+    EXPECT_EQ(Scalar(conn_.get(), "select count(*) from pg_prepared_statements"), before);
+
+    // planned at each run: the server never falls back to one plan for any value
+    TQuery cadaVez("Data_Base");
+    cadaVez.SQL().SetText("select count(*) from receipt where km >= :km");
+    cadaVez.SetPlanEachRun(true);
+    for (const double km : {0.0, 100.0, 0.0, 100.0, 0.0, 100.0, 0.0}) {
+        cadaVez.ParamByName("km").SetAsFloat(km);
+        cadaVez.Open();
+        EXPECT_EQ(cadaVez.Fields(0)->AsInteger(), km == 0 ? 2 : 1);
+        cadaVez.Close();
+    }
     EXPECT_EQ(Scalar(conn_.get(), "select count(*) from pg_prepared_statements"), before);
 
     TQuery q("Data_Base");

@@ -55,8 +55,9 @@ bool Stale(const PGresult* r) {
 
 }  // namespace
 
-PGresult* Execute(PGconn* c, const std::string& sql, int count, const Oid* types, const char* const* values) {
-    if (PQtransactionStatus(c) != PQTRANS_IDLE || !Plannable(sql))
+PGresult* Execute(PGconn* c, const std::string& sql, int count, const Oid* types, const char* const* values,
+                  bool KeepPlan) {
+    if (!KeepPlan || PQtransactionStatus(c) != PQTRANS_IDLE || !Plannable(sql))
         return PQexecParams(c, sql.c_str(), count, types, values, nullptr, nullptr, 0);
     Names& names = Cache()[c];
     std::string key = sql + '\0';

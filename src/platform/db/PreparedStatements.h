@@ -11,7 +11,9 @@
 
 namespace prepared {
 
-PGresult* Execute(PGconn* connection, const std::string& sql, int count, const Oid* types, const char* const* values);
+// KeepPlan false: a one-off statement, planned for its values at each run.
+PGresult* Execute(PGconn* connection, const std::string& sql, int count, const Oid* types, const char* const* values,
+                  bool KeepPlan = true);
 // The connection is about to end: its prepared statements go with it.
 void Forget(PGconn* connection);
 

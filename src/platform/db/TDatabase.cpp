@@ -184,7 +184,7 @@ void TDatabase::Reconnect(const std::string& sql) {
     throw EDatabaseError::Local("The connection was lost and made again", kReconectado, "08003", sql);
 }
 
-PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValue>& params) {
+PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValue>& params, bool KeepPlan) {
     if (!Connected()) Open();
     if (PQstatus(handle_) == CONNECTION_BAD) Reconnect(sql);
     std::vector<Oid> types;
@@ -196,8 +196,8 @@ PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValu
         values.push_back(p.isNull ? nullptr : p.text.c_str());
     }
     PgResult result(prepared::Execute(handle_, sql, static_cast<int>(params.size()),
-                                      types.empty() ? nullptr : types.data(),
-                                      values.empty() ? nullptr : values.data()));
+                                      types.empty() ? nullptr : types.data(), values.empty() ? nullptr : values.data(),
+                                      KeepPlan));
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
         NotifyStatement(sql, params);

@@ -88,7 +88,8 @@ public:
     // found lost (the server went away), the statement is not run: the connection is made again
     // once with the same parameters (an adopted one too), AfterConnect sets the session up again,
     // and the action ends with an error saying whether the connection is back.
-    PgResult Execute(const std::string& sql, const std::vector<TBoundValue>& params = {});
+    // KeepPlan false: planned for its values at each run (see TQuery::SetPlanEachRun).
+    PgResult Execute(const std::string& sql, const std::vector<TBoundValue>& params = {}, bool KeepPlan = true);
     // Runs one statement without parameters (SET ROLE, BEGIN, ...).
     void ExecuteDirect(const std::string& sql);
 

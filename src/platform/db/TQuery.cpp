@@ -33,7 +33,7 @@ PgResult TQuery::Run() {
     std::vector<TBoundValue> bound;
     bound.reserve(parsed_.names.size());
     for (const auto& name : parsed_.names) bound.push_back(params_.ParamByName(name).Bound());
-    return Database().Execute(parsed_.sql, bound);
+    return Database().Execute(parsed_.sql, bound, !planEachRun_);
 }
 
 PgResult TQuery::OpenResult() { return Run(); }

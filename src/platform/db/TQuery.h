@@ -35,6 +35,9 @@ public:
     // Statements are prepared by the server on each run; kept for callers that ask.
     void Prepare() {}
     void UnPrepare() {}
+    // A statement whose best plan depends on its values (a period may hold ten rows or ten
+    // thousand) is planned at each run: a plan kept for any values may suit none of them.
+    void SetPlanEachRun(bool Each) { planEachRun_ = Each; }
 
 protected:
     PgResult OpenResult() override;
@@ -48,5 +51,6 @@ private:
     TStringList sql_;
     TParams params_;
     TParsedStatement parsed_;
+    bool planEachRun_ = false;
     int rowsAffected_ = 0;
 };
