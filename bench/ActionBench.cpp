@@ -5,6 +5,7 @@
 // environment names it and an administrator, who prepares the bench's own login role.
 #include <dlfcn.h>
 #include <libpq-fe.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_VerificaSenha.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
+#include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/EDatabaseError.h"
@@ -312,8 +314,20 @@ private:
         list_->AdrockDateTimeEdit1->SetDate(Date() - days);
         list_->AdrockDateTimeEdit2->SetDate(Date());
         Result& r = Measure(name, reps, [this] { list_->B_Localiza->Click(); });
-        r.note = std::to_string(list_->Q_Ordem_Compra->RecordCount()) + " orders";
-        if (!keep) results_.pop_back();
+        const int rows = list_->Q_Ordem_Compra->RecordCount();
+        r.note = std::to_string(rows) + " orders";
+        if (!keep) {
+            results_.pop_back();
+            return;
+        }
+        // The memory the rows take on the desk: the heap in use with the list closed and shown.
+        list_->Q_Ordem_Compra->Close();
+        Settle();
+        const size_t closed = mallinfo2().uordblks;
+        list_->B_Localiza->Click();
+        Settle();
+        const size_t shown = mallinfo2().uordblks;
+        if (rows > 0 && shown > closed) r.note += ", " + std::to_string((shown - closed) / size_t(rows)) + " B each";
     }
 
     void OpenReceipts() {
@@ -414,6 +428,11 @@ private:
             details_->Q_Recebimento->Locate("id_recebimento_gado", Variant(case_.receipt));
         }
         Keep(std::move(r), last);
+        // What keeping the breakdown adds to a save: its pricing with the working and its insert,
+        // here with a commit of its own (in a save it shares the save's).
+        Measure("5b the save's breakdown kept, alone", reps_, [this] {
+            GravaMemoriaCalculo(*details_->Q_Recebimento, case_.order);
+        }).note = "part of 5";
     }
 
     // Closing and reopening, each timed on its own. The reopening dialog's probe login (a new
@@ -481,10 +500,18 @@ private:
         login.note = "a new connection and its login";
         results_.push_back(std::move(login));
     }
-    // The freight history of the order with 50 changes: those the bench made, and recorded
+    // The freight history of the order with 50 changes: the newest of those the bench's saves made
+    // (the history is written by nobody, so its rule is set aside to trim it), and recorded
     // maintenance for the rest.
     void OpenHistory() {
         const std::string order = FormatFloat("0", case_.order), receipt = FormatFloat("0", case_.receipt);
+        Scalar(admin_,
+               "begin; set local session_replication_role = replica; "
+               "delete from talix_pec.historico_frete where id_ordem_compra_gado = " +
+                   order +
+                   " and id_historico_frete not in (select id_historico_frete from talix_pec.historico_frete "
+                   "where id_ordem_compra_gado = " +
+                   order + " order by data_alteracao desc limit 50); commit");
         Scalar(admin_,
                "insert into talix_pec.historico_frete (id_ordem_compra_gado, id_recebimento_gado, "
                "codigo_empresa, coluna, valor_anterior, valor_novo, data_alteracao) "
