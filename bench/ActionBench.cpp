@@ -581,7 +581,7 @@ private:
     }
 
     // The carriers' statement of company 1 over the last month: the search, then the search and
-    // its PDF, both beside the statement's own floor.
+    // its PDF; then the search and PDF of a shorter period. All beside the statement's own floor.
     void CarrierStatement() {
         std::unique_ptr<TF_ExtratoFreteTransportadora> extrato(
             TForm::Create<TF_ExtratoFreteTransportadora>(library::ApplicationWindow(), list_->DS_Empresa));
@@ -599,7 +599,27 @@ private:
             extrato->SalvaPdf(pdf);
         });
         printed.note = std::to_string(extrato->Relatorio->PageCount()) + " pages";
+        // The target's own size, about 6 000 receipts: eleven days up to yesterday, since the
+        // generated database gives today alone some 8 700 receipts.
+        extrato->AdrockDateTimeEdit1->SetDate(Date() - 11);
+        extrato->AdrockDateTimeEdit2->SetDate(Date() - 1);
+        Result& target = Measure("9c statement of ~6 000 receipts and its PDF", std::max(3, reps_ / 3), [&] {
+            extrato->B_Localiza->Click();
+            extrato->SalvaPdf(pdf);
+        });
+        target.note = std::to_string(extrato->Q_Extrato->RecordCount()) + " lines, " +
+                      std::to_string(Receipts(*extrato->Q_Extrato)) + " receipts, " +
+                      std::to_string(extrato->Relatorio->PageCount()) + " pages";
         QFile::remove(pdf);
+    }
+
+    // The statement's receipts: its lines that are neither a carrier's subtotal nor the grand total.
+    static int Receipts(const TDataSet& statement) {
+        const TField* level = statement.FindField("nivel");
+        int receipts = 0;
+        for (int row = 0; level && row < statement.RecordCount(); ++row)
+            if (statement.FloatAt(row, level->Index()) == 0) ++receipts;
+        return receipts;
     }
 
     // The report filter lookup in multi-select mode over many rows: its tick buttons walk every row.
