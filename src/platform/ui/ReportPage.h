@@ -3,6 +3,9 @@
 // and go to the printer chosen in the print dialog or to a PDF file.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -33,24 +36,18 @@ inline QFont ReportFont(double Points, bool Bold = false, bool Italic = false) {
 
 class TReportPage {
 public:
-    TReportPage(QPainter& Painter, double PointsPerMm) : p_(Painter), k_(PointsPerMm) {}
+    TReportPage(QPainter& Painter, double PointsPerMm);
+    ~TReportPage();
+    TReportPage(const TReportPage&) = delete;
+    TReportPage& operator=(const TReportPage&) = delete;
     double Px(double Mm) const { return Mm * k_; }
     double Mm(double Px) const { return Px / k_; }
+    // A text that does not fit its box ends in "…" and fits it.
     void Text(double X, double Y, double Width, double Height, const QFont& Font, Qt::Alignment Alignment,
-              const QString& Text) {
-        p_.setFont(Font);
-        const QRectF r(Px(X), Px(Y), Px(Width), Px(Height));
-        const QString fits = QFontMetricsF(Font, p_.device()).elidedText(Text, Qt::ElideRight, r.width());
-        p_.drawText(r, int(Alignment | Qt::AlignTop | Qt::TextSingleLine), fits);
-    }
+              const QString& Text);
     // A column caption wider than its column starts at the column's left edge.
     void Caption(double X, double Y, double Width, double Height, const QFont& Font, Qt::Alignment Alignment,
-                 const QString& Text) {
-        p_.setFont(Font);
-        const QRectF r(Px(X), Px(Y), Px(Width), Px(Height));
-        if (QFontMetricsF(Font, p_.device()).horizontalAdvance(Text) > r.width()) Alignment = Qt::AlignLeft;
-        p_.drawText(r, int(Alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), Text);
-    }
+                 const QString& Text);
     void Rule(double X1, double Y, double X2) {
         p_.setPen(QPen(Qt::black, Px(0.25)));
         p_.drawLine(QPointF(Px(X1), Px(Y)), QPointF(Px(X2), Px(Y)));
@@ -73,8 +70,16 @@ public:
     }
 
 private:
+    struct TFace;
+    struct TShaped;
+    TFace& Use(const QFont& Font);
+    void Put(TFace& Face, double X, double Y, double Width, Qt::Alignment Alignment, const QString& Text,
+             TShaped& Shaped);
+
     QPainter& p_;
     double k_;
+    std::vector<std::unique_ptr<TFace>> faces_;
+    TFace* current_ = nullptr;
 };
 
 // The product named in report footers: a setting of the installation (talix/fechamento-frete.conf,
