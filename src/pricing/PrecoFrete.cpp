@@ -8,20 +8,19 @@
 namespace preco_frete {
 namespace {
 
-const char* const kSqlCabecasPesadas[] = {
-    "SELECT /*PRG# 6795*/ sum(coalesce(p.quantidade_bovino,0)) quantidade_bovino",
-    " FROM talix_pec.pesagem_gado p ",
-    "WHERE p.id_pesagem_gado = :id_pesagem_gado ",
-    "  AND p.id_ordem_compra_gado = :id_ordem_compra_gado ",
-};
-
-// Items without a lot are kept by the outer join and add 0.
-const char* const kSqlCabecasCurral[] = {
-    "SELECT /*PRG# 6795*/ sum(coalesce(l.quantidade,0)) quantidade_bovino",
-    "  FROM talix_pec.item_recebimento_gado i ",
-    "  LEFT JOIN talix_pec.lote_abate_curral l ON i.id_item_recebimento_gado = l.Id_Item_Recebimento_Gado",
-    "WHERE i.id_recebimento_gado = :id_recebimento_gado ",
-    "AND coalesce(l.situacao,'C') = 'C'",
+// The head of the receipt's weighing in the order, and of its items in closed slaughter-pen lots
+// (items without a lot are kept by the outer join and add 0), read together.
+const char* const kSqlCabecas[] = {
+    "SELECT /*PRG# 6795*/",
+    "  (SELECT sum(coalesce(p.quantidade_bovino,0))",
+    "     FROM talix_pec.pesagem_gado p ",
+    "    WHERE p.id_pesagem_gado = :id_pesagem_gado ",
+    "      AND p.id_ordem_compra_gado = :id_ordem_compra_gado) pesadas,",
+    "  (SELECT sum(coalesce(l.quantidade,0))",
+    "     FROM talix_pec.item_recebimento_gado i ",
+    "     LEFT JOIN talix_pec.lote_abate_curral l ON i.id_item_recebimento_gado = l.Id_Item_Recebimento_Gado",
+    "    WHERE i.id_recebimento_gado = :id_recebimento_gado ",
+    "      AND coalesce(l.situacao,'C') = 'C') curral",
 };
 
 // The band of the total distance, after the column of the road; where two bands meet, the lower
@@ -121,25 +120,6 @@ std::vector<std::string> Texto(const char* Primeira, const char* const (&Resto)[
     return linhas;
 }
 
-// Head of the receipt's weighing in the order; no weighing gives 0.
-double CabecasPesadas(double OrdemCompra, double Pesagem) {
-    TQuery q("Data_Base");
-    q.SQL().AddStrings(kSqlCabecasPesadas);
-    q.ParamByName("id_pesagem_gado").SetAsFloat(Pesagem);
-    q.ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra);
-    q.Open();
-    return q.IsEmpty() ? 0 : q.FieldByName("quantidade_bovino")->AsFloat();
-}
-
-// Head of the receipt's items in closed slaughter-pen lots.
-double CabecasCurral(double Recebimento) {
-    TQuery q("Data_Base");
-    q.SQL().AddStrings(kSqlCabecasCurral);
-    q.ParamByName("id_recebimento_gado").SetAsFloat(Recebimento);
-    q.Open();
-    return q.IsEmpty() ? 0 : q.FieldByName("quantidade_bovino")->AsFloat();
-}
-
 Faixa FaixaDe(const TQuery& q) {
     return {q.FieldByName("id_preco_frete_km_item")->AsFloat(), q.FieldByName("km_inicial")->AsFloat(),
             q.FieldByName("km_final")->AsFloat(), q.FieldByName("tipo_valor")->AsString()};
@@ -170,6 +150,17 @@ ColunaEstrada Coluna(Estrada Via) {
 
 }  // namespace
 
+// No weighing, or no item in a closed lot, gives 0.
+Cabecas LeCabecas(const EntradaKm& E) {
+    TQuery q("Data_Base");
+    q.SQL().AddStrings(kSqlCabecas);
+    q.ParamByName("id_pesagem_gado").SetAsFloat(E.Pesagem);
+    q.ParamByName("id_ordem_compra_gado").SetAsFloat(E.OrdemCompra);
+    q.ParamByName("id_recebimento_gado").SetAsFloat(E.Recebimento);
+    q.Open();
+    return {q.FieldByName("pesadas")->AsFloat(), q.FieldByName("curral")->AsFloat()};
+}
+
 bool SemPreco(Motivo m) {
     return m == Motivo::SemPrecoKm || m == Motivo::TabelaNaoConfigurada || m == Motivo::TabelaInativa ||
            m == Motivo::SemFaixa || m == Motivo::SemPrecoFrota || m == Motivo::SemPrecoSetor;
@@ -184,8 +175,9 @@ ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
     p.KmTotal = E.KmAsfalto + E.KmTerra;
     p.CabecasNegociadas = E.CabecasNegociadas;
     p.CabecasTransportadas = E.CabecasTransportadas;
-    p.CabecasPesadas = CabecasPesadas(E.OrdemCompra, E.Pesagem);
-    p.CabecasCurral = CabecasCurral(E.Recebimento);
+    const Cabecas cabecas = E.CabecasLidas ? *E.CabecasLidas : LeCabecas(E);
+    p.CabecasPesadas = cabecas.Pesadas;
+    p.CabecasCurral = cabecas.Curral;
     double Result = 0;
     if (p.Km > 0) {
         const ColunaEstrada estrada = Coluna(Via);
@@ -344,6 +336,7 @@ Memoria Calcula(const Recebimento& R) {
         e.CabecasTransportadas = R.CabecasTransportadas;
         e.CabecasNegociadas = R.CabecasNegociadas;
         if (R.TipoFrota) {
+            e.CabecasLidas = LeCabecas(e);  // the same for both roads
             m.Asfalto = PrecificaParte(Estrada::Asfalto, e, true);
             m.Terra = PrecificaParte(Estrada::Terra, e, true);
             m.Saida = PrecificaSaida(e.TipoFrota, e.TabelaKm, e.KmTerra, e.KmAsfalto, true);
@@ -373,8 +366,7 @@ Memoria Calcula(const Recebimento& R) {
 
 std::vector<Instrucao> Instrucoes() {
     return {
-        {"cabeças pesadas", Texto(nullptr, kSqlCabecasPesadas)},
-        {"cabeças no curral", Texto(nullptr, kSqlCabecasCurral)},
+        {"cabeças pesadas e no curral", Texto(nullptr, kSqlCabecas)},
         {"preço por km, asfalto", Texto(kSqlPrecoKmAsfalto, kSqlPrecoKm)},
         {"preço por km, terra", Texto(kSqlPrecoKmTerra, kSqlPrecoKm)},
         {"faixa sem preço", Texto(nullptr, kSqlFaixaSemPreco)},

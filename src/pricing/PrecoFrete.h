@@ -40,13 +40,21 @@ struct Faixa {
     std::string TipoValor;  // I, U, C, another letter, or empty for none
 };
 
+// The head weighed for the receipt and the head of its items in closed slaughter-pen lots.
+struct Cabecas {
+    double Pesadas = 0, Curral = 0;
+};
+
 // What prices a per-km part; every value as the record holds it, empty as 0.
 struct EntradaKm {
     double OrdemCompra = 0, Recebimento = 0, Pesagem = 0;
     double TipoFrota = 0, TabelaKm = 0;
     double KmAsfalto = 0, KmTerra = 0;
     double CabecasTransportadas = 0, CabecasNegociadas = 0;
+    std::optional<Cabecas> CabecasLidas;  // read by the pricing when empty
 };
+// The receipt's head, weighed and penned.
+Cabecas LeCabecas(const EntradaKm& Entrada);
 
 // One per-km part with its working.
 struct ParteKm {

@@ -505,7 +505,7 @@ TEST_F(Pricing, ASectorReceiptTakesTheTablesTollOrTheOneTyped) {
 
 // ---------------------------------------------------------------- plans
 
-// Leaving one field runs up to seven of these statements: each reaches every table through an index.
+// Leaving one field runs up to five of these statements: each reaches every table through an index.
 TEST_F(Pricing, EveryStatementFindsItsRowsThroughIndexes) {
     TQuery off("Data_Base");
     off.SQL().Add("set enable_seqscan = off");
