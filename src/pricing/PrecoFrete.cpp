@@ -23,11 +23,10 @@ const char* const kSqlCabecas[] = {
     "      AND coalesce(l.situacao,'C') = 'C') curral",
 };
 
-// The band of the total distance, after the column of the road; where two bands meet, the lower
-// prices. The band's limits ride along for the working.
-const char* const kSqlPrecoKmAsfalto = "select /*PRG# 6795*/ f.valor_asfalto, i.tipo_valor";
-const char* const kSqlPrecoKmTerra = "select /*PRG# 6795*/ f.valor_terra, i.tipo_valor";
-const char* const kSqlPrecoKm[] = {
+// The band of the total distance with its prices for the fleet type, both roads and the exit
+// value; where two bands meet, the lower prices. The band's limits ride along for the working.
+const char* const kSqlFaixaKm[] = {
+    "select /*PRG# 6795*/ f.valor_asfalto, f.valor_terra, f.valor_saida, i.tipo_valor",
     "     , i.id_preco_frete_km_item, i.km_inicial, i.km_final ",
     "from talix_ven.preco_frete_km p, ",
     "talix_ven.preco_frete_km_item i, ",
@@ -97,21 +96,6 @@ const char* const kSqlSetoresDaCidade[] = {
     " ORDER BY sc.id_setor_coleta",
 };
 
-const char* const kSqlValorSaida[] = {
-    "select f.valor_saida                                         ",
-    "     , i.id_preco_frete_km_item, i.km_inicial, i.km_final, i.tipo_valor",
-    "   from talix_ven.preco_frete_km p,                          ",
-    "        talix_ven.preco_frete_km_item i,                     ",
-    "        talix_ven.preco_frete_km_frota f                     ",
-    "  where p.id_preco_frete_km = :preco_frete_km                ",
-    "    and p.ativo = 1                                          ",
-    "    and p.id_preco_frete_km = i.id_preco_frete_km            ",
-    "    and f.id_preco_frete_km_item = i.id_preco_frete_km_item  ",
-    "    and f.codigo_tipo_frota = :tipo_frota                    ",
-    "    and :km between i.km_inicial and i.km_final              ",
-    "  order by i.km_inicial, i.id_preco_frete_km_item           ",
-};
-
 template <std::size_t N>
 std::vector<std::string> Texto(const char* Primeira, const char* const (&Resto)[N]) {
     std::vector<std::string> linhas;
@@ -139,16 +123,20 @@ Motivo PorQueSemPreco(double TabelaKm, double KmTotal, std::optional<Faixa>& Enc
     return Motivo::SemPrecoFrota;
 }
 
-struct ColunaEstrada {
-    const char* Selecao;
-    const char* Coluna;
-};
-ColunaEstrada Coluna(Estrada Via) {
-    return Via == Estrada::Asfalto ? ColunaEstrada{kSqlPrecoKmAsfalto, "valor_asfalto"}
-                                   : ColunaEstrada{kSqlPrecoKmTerra, "valor_terra"};
-}
-
 }  // namespace
+
+std::optional<PrecosFaixa> LeFaixa(double TabelaKm, double TipoFrota, double KmTotal) {
+    TQuery q("Data_Base");
+    q.SQL().AddStrings(kSqlFaixaKm);
+    q.ParamByName("preco_frete_km").SetAsFloat(TabelaKm);
+    q.ParamByName("tipo_frota").SetAsFloat(TipoFrota);
+    q.ParamByName("km").SetAsFloat(KmTotal);
+    q.Open();
+    if (q.IsEmpty()) return std::nullopt;
+    // a null price reads as 0
+    return PrecosFaixa{FaixaDe(q), q.FieldByName("valor_asfalto")->AsFloat(), q.FieldByName("valor_terra")->AsFloat(),
+                       q.FieldByName("valor_saida")->AsFloat()};
+}
 
 // No weighing, or no item in a closed lot, gives 0.
 Cabecas LeCabecas(const EntradaKm& E) {
@@ -180,18 +168,12 @@ ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
     p.CabecasCurral = cabecas.Curral;
     double Result = 0;
     if (p.Km > 0) {
-        const ColunaEstrada estrada = Coluna(Via);
-        TQuery q("Data_Base");
-        q.SQL().Add(estrada.Selecao);
-        q.SQL().AddStrings(kSqlPrecoKm);
-        q.ParamByName("preco_frete_km").SetAsFloat(E.TabelaKm);
-        q.ParamByName("tipo_frota").SetAsFloat(E.TipoFrota);
-        q.ParamByName("km").SetAsFloat(p.KmTotal);
-        q.Open();
-        if (!q.IsEmpty()) {
-            p.FaixaKm = FaixaDe(q);
+        const std::optional<PrecosFaixa> faixa = E.FaixaLida ? *E.FaixaLida
+                                                             : LeFaixa(E.TabelaKm, E.TipoFrota, p.KmTotal);
+        if (faixa) {
+            p.FaixaKm = faixa->FaixaKm;
             const std::string& Tipo = p.FaixaKm->TipoValor;
-            const double Valor = q.FieldByName(estrada.Coluna)->AsFloat();
+            const double Valor = Via == Estrada::Asfalto ? faixa->Asfalto : faixa->Terra;
             p.PrecoUnitario = Valor;
             if (Tipo == "I") {
                 Result = Valor;
@@ -220,21 +202,17 @@ ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
     return p;
 }
 
-ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, double KmAsfalto, bool Explica) {
+ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, double KmAsfalto, bool Explica,
+                          const std::optional<std::optional<PrecosFaixa>>& Lida) {
     ValorSaida s;
     s.KmTotal = KmAsfalto + KmTerra;
-    TQuery q("Data_Base");
-    q.SQL().AddStrings(kSqlValorSaida);
-    q.ParamByName("preco_frete_km").SetAsFloat(TabelaKm);
-    q.ParamByName("tipo_frota").SetAsFloat(TipoFrota);
-    q.ParamByName("km").SetAsFloat(s.KmTotal);
-    q.Open();
-    if (q.IsEmpty()) {
+    const std::optional<PrecosFaixa> faixa = Lida ? *Lida : LeFaixa(TabelaKm, TipoFrota, s.KmTotal);
+    if (!faixa) {
         s.PorQue = Explica ? PorQueSemPreco(TabelaKm, s.KmTotal, s.FaixaKm) : Motivo::SemPrecoKm;
         return s;
     }
-    s.FaixaKm = FaixaDe(q);
-    s.Valor = q.FieldByName("valor_saida")->AsFloat();  // a null exit value reads as 0
+    s.FaixaKm = faixa->FaixaKm;
+    s.Valor = faixa->Saida;
     return s;
 }
 
@@ -336,10 +314,12 @@ Memoria Calcula(const Recebimento& R) {
         e.CabecasTransportadas = R.CabecasTransportadas;
         e.CabecasNegociadas = R.CabecasNegociadas;
         if (R.TipoFrota) {
-            e.CabecasLidas = LeCabecas(e);  // the same for both roads
+            // the head and the band of the total distance are the same for both roads and the exit
+            e.CabecasLidas = LeCabecas(e);
+            e.FaixaLida = LeFaixa(e.TabelaKm, e.TipoFrota, e.KmAsfalto + e.KmTerra);
             m.Asfalto = PrecificaParte(Estrada::Asfalto, e, true);
             m.Terra = PrecificaParte(Estrada::Terra, e, true);
-            m.Saida = PrecificaSaida(e.TipoFrota, e.TabelaKm, e.KmTerra, e.KmAsfalto, true);
+            m.Saida = PrecificaSaida(e.TipoFrota, e.TabelaKm, e.KmTerra, e.KmAsfalto, true, e.FaixaLida);
         } else {
             // without a fleet type no band has a price to read
             m.Asfalto.emplace().PorQue = Motivo::SemFrota;
@@ -367,12 +347,10 @@ Memoria Calcula(const Recebimento& R) {
 std::vector<Instrucao> Instrucoes() {
     return {
         {"cabeças pesadas e no curral", Texto(nullptr, kSqlCabecas)},
-        {"preço por km, asfalto", Texto(kSqlPrecoKmAsfalto, kSqlPrecoKm)},
-        {"preço por km, terra", Texto(kSqlPrecoKmTerra, kSqlPrecoKm)},
+        {"faixa por km e seus preços", Texto(nullptr, kSqlFaixaKm)},
         {"faixa sem preço", Texto(nullptr, kSqlFaixaSemPreco)},
         {"preço do setor", Texto(nullptr, kSqlPrecoSetor)},
         {"setores da cidade", Texto(nullptr, kSqlSetoresDaCidade)},
-        {"valor de saída", Texto(nullptr, kSqlValorSaida)},
     };
 }
 
