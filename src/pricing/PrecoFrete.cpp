@@ -97,11 +97,8 @@ const char* const kSqlSetoresDaCidade[] = {
 };
 
 template <std::size_t N>
-std::vector<std::string> Texto(const char* Primeira, const char* const (&Resto)[N]) {
-    std::vector<std::string> linhas;
-    if (Primeira) linhas.emplace_back(Primeira);
-    for (const char* linha : Resto) linhas.emplace_back(linha);
-    return linhas;
+std::vector<std::string> Texto(const char* const (&Linhas)[N]) {
+    return {std::begin(Linhas), std::end(Linhas)};
 }
 
 Faixa FaixaDe(const TQuery& q) {
@@ -123,8 +120,12 @@ Motivo PorQueSemPreco(double TabelaKm, double KmTotal, std::optional<Faixa>& Enc
     return Motivo::SemPrecoFrota;
 }
 
-}  // namespace
-
+// The band of the total distance in a per-km table with its prices for a fleet type; empty when
+// the table prices no band of that distance for the fleet type.
+struct PrecosFaixa {
+    Faixa FaixaKm;
+    double Asfalto = 0, Terra = 0, Saida = 0;  // a price the band leaves empty is 0
+};
 std::optional<PrecosFaixa> LeFaixa(double TabelaKm, double TipoFrota, double KmTotal) {
     TQuery q("Data_Base");
     q.SQL().AddStrings(kSqlFaixaKm);
@@ -138,7 +139,11 @@ std::optional<PrecosFaixa> LeFaixa(double TabelaKm, double TipoFrota, double KmT
                        q.FieldByName("valor_saida")->AsFloat()};
 }
 
-// No weighing, or no item in a closed lot, gives 0.
+// The head weighed for the receipt and the head of its items in closed slaughter-pen lots; no
+// weighing, or no item in a closed lot, gives 0.
+struct Cabecas {
+    double Pesadas = 0, Curral = 0;
+};
 Cabecas LeCabecas(const EntradaKm& E) {
     TQuery q("Data_Base");
     q.SQL().AddStrings(kSqlCabecas);
@@ -149,31 +154,25 @@ Cabecas LeCabecas(const EntradaKm& E) {
     return {q.FieldByName("pesadas")->AsFloat(), q.FieldByName("curral")->AsFloat()};
 }
 
-bool SemPreco(Motivo m) {
-    return m == Motivo::SemPrecoKm || m == Motivo::TabelaNaoConfigurada || m == Motivo::TabelaInativa ||
-           m == Motivo::SemFaixa || m == Motivo::SemPrecoFrota || m == Motivo::SemPrecoSetor;
-}
-
-// One per-km part: its own km priced in the band of the total distance, then scaled by the head
-// that reached the pens. The asphalt and dirt parts differ only in the road they read.
-ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
+// One per-km part from the receipt's head and the band of the total distance as read (the band
+// is read only for a part with km): its own km priced in the band, then scaled by the head that
+// reached the pens. The asphalt and dirt parts differ only in the road they read.
+ParteKm Parte(Estrada Via, const EntradaKm& E, const Cabecas& Lidas, const std::optional<PrecosFaixa>& FaixaLida,
+              bool Explica) {
     ParteKm p;
     p.Via = Via;
     p.Km = Via == Estrada::Asfalto ? E.KmAsfalto : E.KmTerra;
     p.KmTotal = E.KmAsfalto + E.KmTerra;
     p.CabecasNegociadas = E.CabecasNegociadas;
     p.CabecasTransportadas = E.CabecasTransportadas;
-    const Cabecas cabecas = E.CabecasLidas ? *E.CabecasLidas : LeCabecas(E);
-    p.CabecasPesadas = cabecas.Pesadas;
-    p.CabecasCurral = cabecas.Curral;
+    p.CabecasPesadas = Lidas.Pesadas;
+    p.CabecasCurral = Lidas.Curral;
     double Result = 0;
     if (p.Km > 0) {
-        const std::optional<PrecosFaixa> faixa = E.FaixaLida ? *E.FaixaLida
-                                                             : LeFaixa(E.TabelaKm, E.TipoFrota, p.KmTotal);
-        if (faixa) {
-            p.FaixaKm = faixa->FaixaKm;
+        if (FaixaLida) {
+            p.FaixaKm = FaixaLida->FaixaKm;
             const std::string& Tipo = p.FaixaKm->TipoValor;
-            const double Valor = Via == Estrada::Asfalto ? faixa->Asfalto : faixa->Terra;
+            const double Valor = Via == Estrada::Asfalto ? FaixaLida->Asfalto : FaixaLida->Terra;
             p.PrecoUnitario = Valor;
             if (Tipo == "I") {
                 Result = Valor;
@@ -202,18 +201,37 @@ ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
     return p;
 }
 
-ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, double KmAsfalto, bool Explica,
-                          const std::optional<std::optional<PrecosFaixa>>& Lida) {
+// The exit value of the band of the total distance as read.
+ValorSaida Saida(double TabelaKm, double KmTotal, const std::optional<PrecosFaixa>& FaixaLida, bool Explica) {
     ValorSaida s;
-    s.KmTotal = KmAsfalto + KmTerra;
-    const std::optional<PrecosFaixa> faixa = Lida ? *Lida : LeFaixa(TabelaKm, TipoFrota, s.KmTotal);
-    if (!faixa) {
+    s.KmTotal = KmTotal;
+    if (!FaixaLida) {
         s.PorQue = Explica ? PorQueSemPreco(TabelaKm, s.KmTotal, s.FaixaKm) : Motivo::SemPrecoKm;
         return s;
     }
-    s.FaixaKm = faixa->FaixaKm;
-    s.Valor = faixa->Saida;
+    s.FaixaKm = FaixaLida->FaixaKm;
+    s.Valor = FaixaLida->Saida;
     return s;
+}
+
+}  // namespace
+
+bool SemPreco(Motivo m) {
+    return m == Motivo::SemPrecoKm || m == Motivo::TabelaNaoConfigurada || m == Motivo::TabelaInativa ||
+           m == Motivo::SemFaixa || m == Motivo::SemPrecoFrota || m == Motivo::SemPrecoSetor;
+}
+
+ParteKm PrecificaParte(Estrada Via, const EntradaKm& E, bool Explica) {
+    const Cabecas cabecas = LeCabecas(E);
+    const double km = Via == Estrada::Asfalto ? E.KmAsfalto : E.KmTerra;
+    const std::optional<PrecosFaixa> faixa = km > 0 ? LeFaixa(E.TabelaKm, E.TipoFrota, E.KmAsfalto + E.KmTerra)
+                                                    : std::nullopt;
+    return Parte(Via, E, cabecas, faixa, Explica);
+}
+
+ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, double KmAsfalto, bool Explica) {
+    const double kmTotal = KmAsfalto + KmTerra;
+    return Saida(TabelaKm, kmTotal, LeFaixa(TabelaKm, TipoFrota, kmTotal), Explica);
 }
 
 PrecoSetor PrecificaSetor(const EntradaSetor& E) {
@@ -315,11 +333,12 @@ Memoria Calcula(const Recebimento& R) {
         e.CabecasNegociadas = R.CabecasNegociadas;
         if (R.TipoFrota) {
             // the head and the band of the total distance are the same for both roads and the exit
-            e.CabecasLidas = LeCabecas(e);
-            e.FaixaLida = LeFaixa(e.TabelaKm, e.TipoFrota, e.KmAsfalto + e.KmTerra);
-            m.Asfalto = PrecificaParte(Estrada::Asfalto, e, true);
-            m.Terra = PrecificaParte(Estrada::Terra, e, true);
-            m.Saida = PrecificaSaida(e.TipoFrota, e.TabelaKm, e.KmTerra, e.KmAsfalto, true, e.FaixaLida);
+            const Cabecas cabecas = LeCabecas(e);
+            const double kmTotal = e.KmAsfalto + e.KmTerra;
+            const std::optional<PrecosFaixa> faixa = LeFaixa(e.TabelaKm, e.TipoFrota, kmTotal);
+            m.Asfalto = Parte(Estrada::Asfalto, e, cabecas, faixa, true);
+            m.Terra = Parte(Estrada::Terra, e, cabecas, faixa, true);
+            m.Saida = Saida(e.TabelaKm, kmTotal, faixa, true);
         } else {
             // without a fleet type no band has a price to read
             m.Asfalto.emplace().PorQue = Motivo::SemFrota;
@@ -346,11 +365,9 @@ Memoria Calcula(const Recebimento& R) {
 
 std::vector<Instrucao> Instrucoes() {
     return {
-        {"cabeças pesadas e no curral", Texto(nullptr, kSqlCabecas)},
-        {"faixa por km e seus preços", Texto(nullptr, kSqlFaixaKm)},
-        {"faixa sem preço", Texto(nullptr, kSqlFaixaSemPreco)},
-        {"preço do setor", Texto(nullptr, kSqlPrecoSetor)},
-        {"setores da cidade", Texto(nullptr, kSqlSetoresDaCidade)},
+        {"cabeças pesadas e no curral", Texto(kSqlCabecas)}, {"faixa por km e seus preços", Texto(kSqlFaixaKm)},
+        {"faixa sem preço", Texto(kSqlFaixaSemPreco)},       {"preço do setor", Texto(kSqlPrecoSetor)},
+        {"setores da cidade", Texto(kSqlSetoresDaCidade)},
     };
 }
 

@@ -40,30 +40,13 @@ struct Faixa {
     std::string TipoValor;  // I, U, C, another letter, or empty for none
 };
 
-// The head weighed for the receipt and the head of its items in closed slaughter-pen lots.
-struct Cabecas {
-    double Pesadas = 0, Curral = 0;
-};
-
-// The band of the total distance in a per-km table with its prices for a fleet type.
-struct PrecosFaixa {
-    Faixa FaixaKm;
-    double Asfalto = 0, Terra = 0, Saida = 0;  // a price the band leaves empty is 0
-};
-// Empty when the table prices no band of that distance for the fleet type.
-std::optional<PrecosFaixa> LeFaixa(double TabelaKm, double TipoFrota, double KmTotal);
-
 // What prices a per-km part; every value as the record holds it, empty as 0.
 struct EntradaKm {
     double OrdemCompra = 0, Recebimento = 0, Pesagem = 0;
     double TipoFrota = 0, TabelaKm = 0;
     double KmAsfalto = 0, KmTerra = 0;
     double CabecasTransportadas = 0, CabecasNegociadas = 0;
-    std::optional<Cabecas> CabecasLidas;                  // read by the pricing when empty
-    std::optional<std::optional<PrecosFaixa>> FaixaLida;  // the band of the total, read by the pricing when empty
 };
-// The receipt's head, weighed and penned.
-Cabecas LeCabecas(const EntradaKm& Entrada);
 
 // One per-km part with its working.
 struct ParteKm {
@@ -90,9 +73,7 @@ struct ValorSaida {
     double Valor = 0;
     Motivo PorQue = Motivo::Nenhum;
 };
-// Lida: the band of the total already read, as LeFaixa gave it.
-ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, double KmAsfalto, bool Explica = false,
-                          const std::optional<std::optional<PrecosFaixa>>& Lida = std::nullopt);
+ValorSaida PrecificaSaida(double TipoFrota, double TabelaKm, double KmTerra, double KmAsfalto, bool Explica = false);
 
 // What prices a collection-sector receipt: the arguments, and what the record holds.
 struct EntradaSetor {
