@@ -36,7 +36,7 @@ TEST(DbSetup, RunAgainOnADatabaseWithOrdersKeepsEveryRowAndLoadsNoDataOverThem) 
         ASSERT_EQ(dbSetup(db, std::string(args) + " 2>/dev/null"), 0) << args;
     EXPECT_EQ(db.scalar(rows), before);
     EXPECT_EQ(db.scalar("select count(*) from pg_namespace where nspname like 'talix%' or nspname like 'pkg\\_%'"),
-              "13");
+              "14");
     EXPECT_EQ(db.scalar("select rolcanlogin::text from pg_roles where rolname = 'talix_user'"), "false");
 }
 
