@@ -3,14 +3,24 @@
 --   CARLOS  supervisor: all companies; may change negotiated km, reopen freight and close with an additional value
 --   LUCIA   read-only: company 1; may not insert, update or delete
 --   ROBERTO manager: companies 1 and 2; approves or rejects negotiated-km changes (45_km_approvals.sql)
--- Roles belong to the cluster: create them when missing, and set their passwords again every time.
+-- Roles belong to the cluster: the demo makes its users where no role of those names exists, and
+-- changes only roles it made itself (marked by their comment); a plant's own user is never touched.
 do $$
 declare
     v_usuario text;
+    v_alheios text;
 begin
+    select string_agg(format('%I', r.rolname), ', ' order by r.rolname) into v_alheios
+      from pg_roles r
+     where r.rolname = any (array['ANA', 'CARLOS', 'LUCIA', 'ROBERTO'])
+       and shobj_description(r.oid, 'pg_authid') is distinct from 'Talix demo user';
+    if v_alheios is not null then
+        raise exception 'The demo was not loaded: this cluster already has the users %, which the demo did not create and would give a known password. Load the demo into a cluster of its own, never into a plant''s.', v_alheios;
+    end if;
     foreach v_usuario in array array['ANA', 'CARLOS', 'LUCIA', 'ROBERTO'] loop
         if not exists (select 1 from pg_roles where rolname = v_usuario) then
             execute format('create role %I login', v_usuario);
+            execute format('comment on role %I is %L', v_usuario, 'Talix demo user');
         end if;
         execute format('alter role %I login password %L', v_usuario, lower(v_usuario));
         execute format('grant talix_user to %I', v_usuario);
