@@ -27,7 +27,7 @@ install(FILES packaging/talix-fechamento-frete.svg DESTINATION share/icons/hicol
 
 install(DIRECTORY db/host db/plugin db/demo db/scale DESTINATION ${TALIX_SHARE}/db)
 install(FILES db/README.md DESTINATION ${TALIX_SHARE}/db)
-install(PROGRAMS scripts/db-setup DESTINATION ${TALIX_SHARE}/scripts)
+install(PROGRAMS scripts/db-setup scripts/db-backup DESTINATION ${TALIX_SHARE}/scripts)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME talix-fechamento-frete)

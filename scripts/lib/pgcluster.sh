@@ -3,7 +3,7 @@
 # PostgreSQL refuses to run as root, so under root the server runs as the system user talixpg.
 
 TALIX_PG_BIN=${TALIX_PG_BIN:-/usr/lib/postgresql/15/bin}
-TALIX_PG_ADMIN=talix_admin
+TALIX_PG_ADMIN=${TALIX_PG_ADMIN:-talix_admin}   # the bootstrap superuser; a plant's cluster calls it postgres
 TALIX_PG_PORT=5432   # only names the socket file: the server listens on no TCP address
 
 talix_pg_as_owner() {
