@@ -6,8 +6,8 @@ TALIX_PACKAGES=(
     qt6-base-dev
     libpq-dev postgresql-15 sqitch libdbd-pg-perl
     libgtest-dev libgmock-dev libbenchmark-dev
-    poppler-utils locales qt6-translations-l10n
-    dpkg-dev file
+    poppler-utils locales qt6-translations-l10n qt6-qpa-plugins
+    dpkg-dev file lintian
     clang-format clang-tidy
 )
 

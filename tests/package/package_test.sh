@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a plant installs it: made by cpack from this build, installed with dpkg -i,
 # the installed program answers --help and opens the plug-in it finds, and the installed plans
-# deploy into a fresh database. Needs root for dpkg (CI runs as root); skipped otherwise.
+# deploy into a fresh database; lintian finds no error, and the version is the release's. Needs root for dpkg (CI runs as root); skipped otherwise.
 # Runs against the cluster that the libpq environment names (scripts/test starts one).
 set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR}
+build=${1:?usage: $0 BUILD_DIR SOURCE_DIR}
+source=${2:?usage: $0 BUILD_DIR SOURCE_DIR}
 package=talix-fechamento-frete share=/usr/share/talix-fechamento-frete
 [ "$(id -u)" -eq 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -23,12 +24,26 @@ trap cleanup EXIT
 
 cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(find "$work" -maxdepth 1 -name "${package}_*_amd64.deb")
-[[ $(basename "$deb") =~ ^${package}_[0-9]+\.[0-9]+\.[0-9]+_amd64\.deb$ ]] || fail "package file: '$deb'"
-dpkg-deb -f "$deb" Depends | grep -q 'libpq5' || fail "no libpq among the found dependencies"
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no Qt among the found dependencies"
+# The version is the release's: the top entry of the changelog, tagged @v<version> in both plans.
+version=$(sed -n '1s/^talix-fechamento-frete (\([^)]*\)).*/\1/p' "$source/packaging/changelog")
+[ "$(basename "$deb")" = "${package}_${version}_amd64.deb" ] || fail "package file: '$deb', release $version"
+for plan in host plugin; do
+    grep -q "^@v$version " "$source/db/$plan/sqitch.plan" || fail "db/$plan has no tag @v$version"
+done
+dpkg --compare-versions "$version" gt 1.0.0 || fail "version $version does not sort above the first release's"
+depends=$(dpkg-deb -f "$deb" Depends)
+for dependency in libpq5 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n; do
+    [[ $depends == *"$dependency"* ]] || fail "no $dependency among the dependencies: $depends"
+done
+# Debian's own checks: no error (warnings and notes are reported, not failed).
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+! grep -q '^E: ' "$work/lintian.log" || { cat "$work/lintian.log"; fail "lintian reports errors"; }
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 
 /usr/bin/talix-host --help | grep -q -- '--library' || fail "the installed talix-host --help"
+[ "$(/usr/bin/talix-host --version)" = "talix-host $version (Sqitch @v$version)" ] ||
+    fail "the installed talix-host --version: $(/usr/bin/talix-host --version)"
+[ -f /usr/lib/talix/libtalix_fechamento_frete.so ] || fail "the plug-in is not in its private folder"
 zcat /usr/share/man/man1/talix-host.1.gz | grep -q '^\.TH TALIX-HOST 1' || fail "manual page"
 desktop=/usr/share/applications/$package.desktop
 grep -q '^Exec=talix-host' "$desktop" || fail "desktop entry: $(cat "$desktop")"
