@@ -12,20 +12,37 @@ namespace {
 // PGCONNECT_TIMEOUT says otherwise, the login gives up after this many seconds.
 const char* const kConnectTimeout = "10";
 
-PGconn* Connect(const std::string& conninfo) {
+PGconn* Connect(const std::string& conninfo, const Credentials* typed) {
     const char* timeout = std::getenv("PGCONNECT_TIMEOUT");
-    // The conninfo comes last, so its own settings win over the default timeout.
-    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {timeout && *timeout ? timeout : kConnectTimeout, conninfo.c_str(), nullptr};
-    return PQconnectdbParams(keywords, values, 1);
+    // The conninfo comes after the default timeout, so its own settings win; the typed user and
+    // password come last and win over it. The password travels in memory only, never in argv.
+    std::vector<const char*> keywords = {"connect_timeout", "dbname"};
+    std::vector<const char*> values = {timeout && *timeout ? timeout : kConnectTimeout, conninfo.c_str()};
+    if (typed) {
+        keywords.insert(keywords.end(), {"user", "password"});
+        values.insert(values.end(), {typed->user.c_str(), typed->password.c_str()});
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQconnectdbParams(keywords.data(), values.data(), 1);
+}
+
+// Where the connection looked: a host and port, or a socket folder and port.
+std::string Servidor(PGconn* conn) {
+    const char* host = PQhost(conn);
+    const char* port = PQport(conn);
+    return std::string(host && *host ? host : "localhost") + ":" + (port && *port ? port : "5432");
 }
 
 }  // namespace
 
-HostSession::HostSession(const std::string& conninfo) : conn_(Connect(conninfo)) {
-    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK)
-        throw HostError(std::string("Não foi possível conectar ao banco de dados: ") +
-                        (conn_ ? PQerrorMessage(conn_.get()) : "sem memória"));
+HostSession::HostSession(const std::string& conninfo, const Credentials* typed) : conn_(Connect(conninfo, typed)) {
+    if (!conn_) throw HostError("Não foi possível conectar ao banco de dados: sem memória.");
+    if (PQstatus(conn_.get()) != CONNECTION_OK) {
+        PGconn* c = conn_.get();
+        throw ConnectionRefused(ClassificaFalha(PQerrorMessage(c), PQconnectionNeedsPassword(c) != 0, Servidor(c)),
+                                PQuser(c) ? PQuser(c) : "");
+    }
 }
 
 void HostSession::WriteSessionRows(int language, int company) {

@@ -6,12 +6,42 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "FalhaConexao.h"
 
 namespace host {
 
 class HostError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit HostError(const std::string& message, std::string details = {})
+        : std::runtime_error(message), details_(std::move(details)) {}
+    const std::string& Details() const { return details_; }  // technical text, for the installation's IT
+
+private:
+    std::string details_;
+};
+
+// A login the server refused or could not be reached for: why, and as whom it was tried.
+class ConnectionRefused : public HostError {
+public:
+    ConnectionRefused(FalhaConexao falha, std::string user)
+        : HostError("Não foi possível conectar ao banco de dados. " + falha.mensagem, falha.detalhes),
+          falha_(std::move(falha)),
+          user_(std::move(user)) {}
+    MotivoFalha Motivo() const { return falha_.motivo; }
+    const std::string& Sentence() const { return falha_.mensagem; }
+    const std::string& User() const { return user_; }  // from the conninfo, the service or the OS user
+
+private:
+    FalhaConexao falha_;
+    std::string user_;
+};
+
+// What the clerk typed into the login dialog; held in memory only, for the connection.
+struct Credentials {
+    std::string user;
+    std::string password;
 };
 
 struct HostOptions {
@@ -25,8 +55,9 @@ struct HostOptions {
 
 class HostSession {
 public:
-    // Connects; throws HostError with libpq's text when the server refuses or cannot be reached.
-    explicit HostSession(const std::string& conninfo);
+    // Connects, with the typed user and password when given (they win over the conninfo's);
+    // throws ConnectionRefused when the server refuses or cannot be reached.
+    explicit HostSession(const std::string& conninfo, const Credentials* typed = nullptr);
     PGconn* Handle() const { return conn_.get(); }
     // Writes LANGUAGE, DEFAULT COMPANY and the connection settings (never the password)
     // as the library's session rows.

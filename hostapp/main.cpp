@@ -11,10 +11,13 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 
 #include "HostSession.h"
+#include "LoginDialog.h"
 #include "plugin/EntryPoints.h"
 
 namespace {
@@ -46,13 +49,14 @@ host::HostOptions ParseOptions(QCoreApplication& app) {
         "Ex_F_FechamentoFrete and LibExit, and unloads it.\n"
         "Without a connection string the usual PG* variables and the service file decide.");
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument("conninfo", "libpq connection string or URI, e.g. \"dbname=talix user=CLERK\"",
                                  "[conninfo]");
     QCommandLineOption language("language", "Interface language: 1 Portuguese, 2 Spanish, 3 English.", "1|2|3", "1");
     QCommandLineOption company("company", "Company code of the session (DEFAULT COMPANY).", "N", "1");
     QCommandLineOption modeless("modeless", "Open the window without waiting for it (no clock test).");
     QCommandLineOption library("library", "Path of the plug-in library.", "path",
-                               QDir(app.applicationDirPath()).filePath("../lib/libtalix_fechamento_frete.so"));
+                               QDir(app.applicationDirPath()).filePath("../lib/talix/libtalix_fechamento_frete.so"));
     QCommandLineOption closeWhenDrawn("close-when-drawn",
                                       "Draw every window once, name it on the output and close it (scripted checks).");
     parser.addOptions({language, company, modeless, library, closeWhenDrawn});
@@ -115,6 +119,8 @@ void CloseWhenDrawn() {
 
 host::HostOptions ReadOptions(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The release, which both database plans tag as @v<version>.
+    QCoreApplication::setApplicationVersion(QStringLiteral(TALIX_VERSION " (Sqitch @v" TALIX_VERSION ")"));
     return ParseOptions(app);
 }
 
@@ -142,15 +148,56 @@ std::unique_ptr<QApplication> JanelasOuFim(int& argc, char** argv) {
 }
 
 // A failure at start-up told in a window too: a clerk who started the program from the
-// desktop sees no terminal.
-void MostraFalha(const std::string& motivo, bool closeWhenDrawn) {
+// desktop sees no terminal. The technical text goes under the box's details.
+void MostraFalha(const host::HostError& falha, bool closeWhenDrawn) {
     if (!closeWhenDrawn && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
     QMessageBox box(
         QMessageBox::Critical, QString::fromUtf8("Fechamento de Fretes de Compra de Matéria-Prima"),
-        QString::fromUtf8("Não foi possível abrir o Fechamento de Fretes.\n\n") + QString::fromStdString(motivo));
+        QString::fromUtf8("Não foi possível abrir o Fechamento de Fretes.\n\n") + QString::fromStdString(falha.what()));
     box.setObjectName(QStringLiteral("FalhaInicio"));
+    if (!falha.Details().empty()) box.setDetailedText(QString::fromStdString(falha.Details()));
     if (closeWhenDrawn) CloseWhenDrawn();
     box.exec();
+}
+
+// The clerk closed the login dialog: nothing to tell.
+struct LoginCancelado {};
+
+// Nobody can answer a dialog on the offscreen platform unless the run draws and closes it.
+bool PodePerguntar(const host::HostOptions& options) {
+    return options.closeWhenDrawn || QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+// Connects; when no password was given anywhere (conninfo, service file, ~/.pgpass, PGPASSWORD),
+// or the typed one was wrong, asks for user and password in the login dialog.
+std::unique_ptr<host::HostSession> Conecta(const host::HostOptions& options) {
+    std::optional<host::Credentials> typed;
+    for (;;) {
+        try {
+            return std::make_unique<host::HostSession>(options.conninfo, typed ? &*typed : nullptr);
+        } catch (const host::ConnectionRefused& e) {
+            const bool pergunta = e.Motivo() == host::MotivoFalha::SemSenha ||
+                                  (typed && e.Motivo() == host::MotivoFalha::SenhaIncorreta);
+            if (!pergunta || !PodePerguntar(options)) throw;
+            const std::string usuario = typed ? typed->user : e.User();
+            host::LoginDialog login(QString::fromStdString(usuario), QString(),
+                                    typed ? QString::fromStdString(e.Sentence()) : QString());
+            if (options.closeWhenDrawn) CloseWhenDrawn();
+            if (login.exec() != QDialog::Accepted) throw LoginCancelado();
+            typed = host::Credentials{login.User().toStdString(), login.Password().toStdString()};
+        }
+    }
+}
+
+// Qt's own texts (the details button of a message box) in the session's language.
+std::unique_ptr<QTranslator> TextosDoQt(int language) {
+    const char* const files[] = {"qtbase_pt_BR", "qtbase_es"};
+    if (language < 1 || language > 2) return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QString::fromLatin1(files[language - 1]), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
 }
 
 }  // namespace
@@ -162,7 +209,9 @@ int main(int argc, char** argv) {
         const host::HostOptions options = ReadOptions(argc, argv);
         closeWhenDrawn = options.closeWhenDrawn;
         app = JanelasOuFim(argc, argv);
-        host::HostSession session(options.conninfo);
+        const auto textosDoQt = TextosDoQt(options.language);
+        const std::unique_ptr<host::HostSession> conexao = Conecta(options);
+        host::HostSession& session = *conexao;
         session.SelectCompany(options.company);
         session.WriteSessionRows(options.language, options.company);
         {
@@ -185,10 +234,19 @@ int main(int argc, char** argv) {
             libExit();
         }  // unloads the plug-in while the connection is still open
         return 0;
+    } catch (const LoginCancelado&) {
+        std::fputs("talix-host: conexão cancelada.\n", stderr);
+        return 2;
+    } catch (const host::HostError& e) {
+        std::fprintf(stderr, "talix-host: %s\n", e.what());
+        if (!e.Details().empty()) std::fprintf(stderr, "Detalhes: %s\n", e.Details().c_str());
+        std::fflush(stderr);
+        if (app) MostraFalha(e, closeWhenDrawn);
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talix-host: %s\n", e.what());
         std::fflush(stderr);
-        if (app) MostraFalha(e.what(), closeWhenDrawn);
+        if (app) MostraFalha(host::HostError(e.what()), closeWhenDrawn);
         return 2;
     }
 }

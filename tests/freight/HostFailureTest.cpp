@@ -14,7 +14,8 @@ namespace {
 struct Start {
     const char* name;
     std::string conninfo;
-    const char* because;  // what libpq's reason must mention
+    std::string sentence;  // what the clerk reads
+    const char* because;   // what libpq's reason, under "Detalhes", must mention
 };
 
 TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
@@ -22,9 +23,11 @@ TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
     QTemporaryDir noServer;  // a socket folder where no server listens
     const std::string socketFolder = noServer.path().toStdString();
     const Start starts[] = {
-        {"wrong password", db.conninfo("ANA", "senha-errada"), "password authentication failed"},
-        {"unknown user", db.conninfo("JOAO", "joao"), "password authentication failed"},
-        {"server down", "host=" + socketFolder + " port=5432 dbname=talix user=ANA", socketFolder.c_str()},
+        {"wrong password", db.conninfo("ANA", "senha-errada"), "Usuário ou senha incorretos.",
+         "password authentication failed"},
+        {"unknown user", db.conninfo("JOAO", "joao"), "Usuário ou senha incorretos.", "password authentication failed"},
+        {"server down", "host=" + socketFolder + " port=5432 dbname=talix user=ANA password=ana",
+         "Servidor de banco de dados não encontrado em " + socketFolder + ":5432.", socketFolder.c_str()},
     };
     for (const auto& s : starts) {
         QProcess host;
@@ -43,7 +46,11 @@ TEST(HostProgram, ThatCannotLogInSaysWhyAndExitsWithAFailure) {
         const std::string err = QString::fromUtf8(host.readAllStandardError()).toStdString();
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << s.name << "\n" << err;
         EXPECT_NE(host.exitCode(), 0) << s.name;
-        EXPECT_NE(err.find("Não foi possível conectar ao banco de dados"), std::string::npos) << s.name << "\n" << err;
+        EXPECT_NE(err.find("Não foi possível conectar ao banco de dados. " + s.sentence), std::string::npos)
+            << s.name << "\n"
+            << err;
+        EXPECT_NE(err.find(std::string("Detalhes: ") + "connection to server"), std::string::npos) << s.name << "\n"
+                                                                                                   << err;
         EXPECT_NE(err.find(s.because), std::string::npos) << s.name << "\n" << err;
         EXPECT_EQ(err.find("senha-errada"), std::string::npos) << "the password was shown";
         const std::string out = QString::fromUtf8(host.readAllStandardOutput()).toStdString();

@@ -60,6 +60,7 @@ struct OptionCase {
 TEST(HostProgram, AnswersItsOptionsWithoutADisplay) {
     const OptionCase cases[] = {
         {"help", {"--help"}, 0, "--modeless"},
+        {"version", {"--version"}, 0, "talix-host " TALIX_VERSION " (Sqitch @v" TALIX_VERSION ")"},
         {"unknown option", {"--nope"}, 1, "nope"},
         {"language out of range", {"--language", "7", "dbname=none"}, 2, "--language must be 1, 2 or 3"},
         {"company not a number", {"--company", "x", "dbname=none"}, 2, "--company must be a whole number"},
