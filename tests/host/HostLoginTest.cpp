@@ -60,7 +60,8 @@ TEST(HostLogin, SaysEachFailureInTheClerksWordsWithLibpqsTextAsDetails) {
 TEST(HostLogin, DialogIsPrefilledAndTakesWhatTheClerkTypes) {
     host::LoginDialog login("ana", "", "");
     login.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    login.activateWindow();  // as a window manager does; a bare X server activates nothing
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
     EXPECT_EQ(login.E_Senha->echoMode(), QLineEdit::Password) << "the password was shown while typed";
     EXPECT_TRUE(login.E_Senha->hasFocus()) << "the user is known: the password is typed first";
     EXPECT_FALSE(login.L_Aviso->isVisible());
@@ -72,7 +73,8 @@ TEST(HostLogin, DialogIsPrefilledAndTakesWhatTheClerkTypes) {
 
     host::LoginDialog again("", "", QString::fromUtf8("Usuário ou senha incorretos."));
     again.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    again.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
     EXPECT_TRUE(again.E_Usuario->hasFocus());
     EXPECT_TRUE(again.L_Aviso->isVisible());
     QTest::keyClick(&again, Qt::Key_S, Qt::AltModifier);  // "&Senha"

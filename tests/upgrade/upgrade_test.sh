@@ -6,7 +6,8 @@
 # the first release (compared as values where a type changes), verifies, makes the schema a fresh
 # deployment makes, and rebuilds the receipt summary as a recount gives it. Reverting to the first
 # release with the data in place and deploying again keeps them too; reverting everything leaves
-# nothing behind; the host plan's verify notices a dropped or narrowed column.
+# nothing behind; the host plan's verify notices a dropped or narrowed column. db-setup says what is
+# missing for a database holding unrecorded host tables and for an administrator without CREATEROLE.
 # Starts a cluster of its own in a temporary folder; needs no other.
 set -euo pipefail
 top=${1:?usage: $0 SOURCE_DIR}
@@ -41,6 +42,23 @@ plant_cluster_start "$cluster" db
 as_postgres "$cluster" psql -X -q -v ON_ERROR_STOP=1 -d postgres \
     -c "alter database talix set timezone = 'America/Campo_Grande'" -c "create database fresh owner talix_admin" \
     -c "create database hostonly owner talix_admin" >/dev/null
+
+# What db-setup says before running anything: a database that already holds the host's tables the
+# host plan did not record, and an administrator without CREATEROLE.
+as_postgres "$cluster" psql -X -q -v ON_ERROR_STOP=1 -d postgres -v "pw=$plant_admin_password" >/dev/null <<'SQL'
+create database legacy owner talix_admin;
+create role sem_createrole login password :'pw';
+create database sem_createrole owner sem_createrole;
+SQL
+sql legacy -q -c "create schema talix_pec" -c "create table talix_pec.recebimento_gado (id_recebimento_gado integer)"
+said() {
+    local expected=$1; shift
+    if as_admin "$cluster" env "$@" "$top/scripts/db-setup" >/dev/null 2>"$work/said.err"; then fail "db-setup ran ($*)"; fi
+    grep -qF "$expected" "$work/said.err" || fail "db-setup ($*) said: $(cat "$work/said.err")"
+}
+said "(docs/DEPLOY.md, section 6)" PGDATABASE=legacy
+said "As a superuser: alter role sem_createrole createrole;" PGDATABASE=sem_createrole PGUSER=sem_createrole
+
 for plan in host plugin; do sq talix "$work/first/db/$plan" deploy --verify --to @v1.0; done
 for f in "$work"/first/db/demo/*.sql; do sql talix -q -f "$f" >/dev/null; done
 # Tables the demo of the first release leaves empty, among them the one whose columns change type.
