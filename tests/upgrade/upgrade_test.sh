@@ -123,6 +123,12 @@ wait
 
 setup talix
 values_kept "in the upgrade"
+# The registry names the release: a release that only adds a tag gets it recorded too.
+release=$(sed -n '1s/^talix-fechamento-frete (\([^)]*\)).*/\1/p' "$top/packaging/changelog")
+sql talix -q -c "delete from sqitch.tags where tag = '@v$release'"
+setup talix
+[ "$(sql talix -c "select count(*) from sqitch.tags where tag = '@v$release'")" = 2 ] ||
+    fail "the release's tag @v$release is not recorded for both plans"
 sq talix "$top/db/host" verify
 sq talix "$top/db/plugin" verify
 
