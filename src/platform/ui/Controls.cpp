@@ -306,14 +306,18 @@ void TPopupMenu::PopupAt(const QPoint& At) {
         shown.front()->popup(global);
         return;
     }
-    auto* together = new QMenu(carrier_);
-    together->setObjectName(QStringLiteral("MenuConjunto"));
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (i > 0) together->addSeparator();
-        together->addActions(shown[i]->actions());
+    // One gathering menu per carrier, refilled at each popup and never deleted while shown: an
+    // item's handler runs inside the menu's own mouse event, and may run the event loop.
+    if (!together_ || together_->parentWidget() != carrier_) {
+        together_ = new QMenu(carrier_);
+        together_->setObjectName(QStringLiteral("MenuConjunto"));
     }
-    connect(together, &QMenu::aboutToHide, together, &QObject::deleteLater);
-    together->popup(global);
+    together_->clear();  // the items belong to their own menus: clear only takes them away
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (i > 0) together_->addSeparator();
+        together_->addActions(shown[i]->actions());
+    }
+    together_->popup(global);
 }
 
 void TPopupMenu::Detach() {

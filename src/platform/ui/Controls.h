@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
@@ -153,6 +154,7 @@ private:
     bool supplementary_ = false;
     std::vector<TMenuItem*> items_;
     QMetaObject::Connection popupConnection_;
+    QPointer<QMenu> together_;  // this menu's items with the others of its carrier
 };
 
 // A menu item. Its shortcut acts while the focus is inside its menu's carrier; an inner
