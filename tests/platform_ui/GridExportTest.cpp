@@ -103,6 +103,12 @@ TEST(GridExportCsv, QuotingOfEachKindOfValue) {
         {"+55 11", true, "'+55 11"},
         {"@x;y", true, "\"'@x;y\""},
         {"", true, ""},
+        {"000123", true, "\"=\"\"000123\"\"\""},      // a document read as 123
+        {"000.112", true, "\"=\"\"000.112\"\"\""},    // an invoice read as 112
+        {"    7007", true, "\"=\"\"7007\"\"\""},     // the grid's indent goes
+        {"05/03", true, "\"=\"\"05/03\"\"\""},       // a date to a spreadsheet
+        {"TRI 3030", true, "TRI 3030"},
+        {"  1.234,50", false, "1.234,50"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CsvField(QString::fromUtf8(c.value), c.text), QString::fromUtf8(c.field)) << c.value;

@@ -23,18 +23,28 @@ bool NeedsQuotes(const QString& v) {
     return false;
 }
 
+// Digits with the separators of numbers and dates: a spreadsheet would turn it into a number.
+bool ReadAsNumber(const QString& v) {
+    if (v.isEmpty() || !v.front().isDigit()) return false;
+    for (const QChar c : v) {
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('/')) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString CsvField(const QString& Value, bool IsText) {
-    QString v = Value;
-    if (IsText && !v.isEmpty() && QStringLiteral("=+-@").contains(v.front())) v.prepend(QLatin1Char('\''));
+    QString v = Value.trimmed();
+    if (IsText && ReadAsNumber(v)) v = QStringLiteral("=\"") + v + QLatin1Char('"');
+    else if (IsText && !v.isEmpty() && QStringLiteral("=+-@").contains(v.front())) v.prepend(QLatin1Char('\''));
     if (!NeedsQuotes(v)) return v;
     v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
 bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& IsText,
-                  const TExportProgress& Progress) {
+                  const TExportProgress& Progress, const TRowIsTotal& IsTotal) {
     const QAbstractItemModel* model = Grid.model();
     const QHeaderView* header = Grid.horizontalHeader();
     std::vector<int> columns;  // logical columns in the order shown
@@ -65,7 +75,7 @@ bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& I
         fields.clear();
         for (size_t i = 0; i < columns.size(); ++i)
             fields << CsvField(model->index(row, columns[i]).data(Qt::DisplayRole).toString(), text[i]);
-        writeLine(fields);
+        if (!IsTotal || !IsTotal(row)) writeLine(fields);
         if ((row + 1) % kBlockRows == 0 && row + 1 < total) {
             if (Progress && !Progress(row + 1, total)) return false;
             if (changed || model->rowCount() != total)
@@ -75,7 +85,8 @@ bool WriteGridCsv(const QTableView& Grid, QIODevice& Out, const TColumnIsText& I
     return !Progress || Progress(total, total);
 }
 
-QString ExportGridToFile(QTableView& Grid, const TColumnIsText& IsText, const QString& SuggestedName) {
+QString ExportGridToFile(QTableView& Grid, const TColumnIsText& IsText, const QString& SuggestedName,
+                         const TRowIsTotal& IsTotal) {
     QString file = SaveFileName(QStringLiteral("Exportar para planilha"), SuggestedName,
                                 QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"));
     if (file.isEmpty()) return {};
@@ -96,7 +107,7 @@ QString ExportGridToFile(QTableView& Grid, const TColumnIsText& IsText, const QS
         progress.setValue(done);
         QApplication::processEvents();  // the window repaints and the cancel button answers
         return !progress.wasCanceled();
-    });
+    }, IsTotal);
     if (!complete) {
         out.cancelWriting();
         return {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -128,7 +129,17 @@ TDBGrid::TDBGrid(QWidget* Parent, const QString& Name) : QTableView(Parent), mod
     MenuExportacao->AttachTo(this);
 }
 
-QString TDBGrid::ExportaPlanilha() {
+void TDBGrid::SetTotalRows(std::function<bool(int Row)> IsTotal) {
+    isTotal_ = std::move(IsTotal);
+    if (ExportarPlanilhaTotais) return;
+    ExportarPlanilhaTotais = MenuExportacao->Add(QStringLiteral("ExportarPlanilhaTotais"),
+                                                 QStringLiteral("Exportar para planilha com &totais..."),
+                                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(ExportarPlanilhaTotais, &QAction::triggered, this,
+            [this] { Guard(this, [this] { ExportaPlanilha(true); }); });
+}
+
+QString TDBGrid::ExportaPlanilha(bool WithTotals) {
     QString nome = window()->windowTitle().trimmed();
     nome.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
     if (nome.isEmpty()) nome = objectName();
@@ -138,7 +149,7 @@ QString TDBGrid::ExportaPlanilha() {
             const TField* f = ColumnField(Column);
             return f && (f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftUnknown);
         },
-        nome + QStringLiteral(".csv"));
+        nome + QStringLiteral(".csv"), WithTotals ? TRowIsTotal() : isTotal_);
 }
 
 void TDBGrid::SetDataSource(TDataSource* Source) {

@@ -95,7 +95,12 @@ public:
     TPopupMenu* MenuExportacao;
     TMenuItem* ExportarPlanilha;
     // Asks for a file and writes the shown columns and rows to it as CSV; returns the file written.
-    QString ExportaPlanilha();
+    // The rows of subtotals and totals go only when WithTotals is asked.
+    QString ExportaPlanilha(bool WithTotals = false);
+    // Names the rows that are subtotals or totals among the data: the export leaves them out, and
+    // the menu offers a second item that keeps them (Ctrl+Shift+E).
+    void SetTotalRows(std::function<bool(int Row)> IsTotal);
+    TMenuItem* ExportarPlanilhaTotais = nullptr;
 
     // Called for every cell drawn (Row from 0); may change the style.
     std::function<void(int Row, int Column, TCellStyle& Style)> OnDrawColumnCell;
@@ -130,6 +135,7 @@ private:
     bool following_ = false;
     Qt::Alignment titleAlignment_ = Qt::AlignLeft;
     QTableView* frozen_ = nullptr;  // the first column drawn over the scrolling ones
+    std::function<bool(int Row)> isTotal_;
 };
 
 class TcxGrid : public TDBGrid {
