@@ -37,16 +37,29 @@ const char* const kSqlExtrato[] = {
     "       r.km_negociado km_asfalto,",
     "       r.km_negociado_terra km_terra,",
     "       r.cabecas_negociada cabecas,",
-    "       r.valor_frete_asfalto,",
-    "       r.valor_frete_terra,",
-    "       r.valor_saida,",
-    "       r.valor_pedagio,",
-    "       r.valor_adicional_frete,",
-    "       r.valor_desconto_frete,",
+    "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_frete_asfalto, 0) END valor_frete_asfalto,",
+    "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_frete_terra, 0) END valor_frete_terra,",
+    "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_saida, 0) END valor_saida,",
+    "       CASE WHEN m.modo = 'S' THEN coalesce(r.valor_frete, 0) - coalesce(r.valor_pedagio, 0)",
+    "                                 - coalesce(r.valor_adicional_frete, 0) + coalesce(r.valor_desconto_frete, 0)",
+    "            ELSE 0 END valor_setor,",
+    "       CASE WHEN m.modo = 'C' THEN coalesce(r.valor_frete, 0) ELSE 0 END valor_combinado,",
+    "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_pedagio, 0) END valor_pedagio,",
+    "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_adicional_frete, 0) END valor_adicional_frete,",
+    "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_desconto_frete, 0) END valor_desconto_frete,",
     "       r.valor_frete",
     "  FROM talix_pec.ordem_compra_gado oc",
     "  CROSS JOIN LATERAL (SELECT * FROM talix_pec.recebimento_gado x",
     "                       WHERE x.id_ordem_compra_gado = oc.id_ordem_compra_gado OFFSET 0) r",
+    "  LEFT JOIN talix_ven.transportadora tr ON tr.sequencial_transportadora = r.sequencial_transportadora",
+    "  LEFT JOIN talix_ven.calculo_frete cf ON cf.id_calculo_frete = tr.id_calculo_frete_compra",
+    // As the freight was stored: a linked receipt carries none, a combined carrier's is the value
+    // agreed, and a receipt without per-km parts was priced by its sector.
+    "  CROSS JOIN LATERAL (SELECT CASE WHEN r.id_recebimento_gado_principal IS NOT NULL THEN 'V'",
+    "                                  WHEN cf.combinado = 1 THEN 'C'",
+    "                                  WHEN coalesce(r.valor_frete_asfalto, 0) = 0 AND coalesce(r.valor_frete_terra, 0) = 0",
+    "                                   AND coalesce(r.valor_saida, 0) = 0 THEN 'S'",
+    "                                  ELSE 'K' END modo) m",
     "  LEFT JOIN talix_pec.propriedade_rural p ON p.id_propriedade_rural = r.id_propriedade_rural",
     "  LEFT JOIN talix_fin.cep cep ON cep.cep = p.cep",
     "  LEFT JOIN talix_fin.cidade ci ON ci.id_cidade = cep.codigo_cidade",
@@ -71,14 +84,15 @@ const char* const kSqlExtrato[] = {
     "       CASE WHEN recebimento_principal IS NULL THEN CAST(recebimento AS text)",
     "            ELSE '    ' || recebimento END recebimento_exibido,",
     "       propriedade, cidade, ctrc, serie, frota, km_asfalto, km_terra, cabecas,",
-    "       valor_frete_asfalto, valor_frete_terra, valor_saida, valor_pedagio,",
+    "       valor_frete_asfalto, valor_frete_terra, valor_saida, valor_setor, valor_combinado, valor_pedagio,",
     "       valor_adicional_frete, valor_desconto_frete, valor_frete, 1 recebimentos",
     "  FROM escolhido",
     "UNION ALL",
     "SELECT 1, sequencial_transportadora, transportadora, null, null, null, null, null,",
     "       'Subtotal: ' || count(*) || CASE WHEN count(*) = 1 THEN ' recebimento' ELSE ' recebimentos' END,",
     "       null, null, null, null, sum(km_asfalto), sum(km_terra), sum(cabecas),",
-    "       sum(valor_frete_asfalto), sum(valor_frete_terra), sum(valor_saida), sum(valor_pedagio),",
+    "       sum(valor_frete_asfalto), sum(valor_frete_terra), sum(valor_saida), sum(valor_setor),",
+    "       sum(valor_combinado), sum(valor_pedagio),",
     "       sum(valor_adicional_frete), sum(valor_desconto_frete), sum(valor_frete), count(*)",
     "  FROM escolhido",
     " GROUP BY sequencial_transportadora, transportadora",
@@ -86,7 +100,8 @@ const char* const kSqlExtrato[] = {
     "SELECT 2, null, null, null, null, null, null, null,",
     "       'Total geral: ' || count(*) || CASE WHEN count(*) = 1 THEN ' recebimento' ELSE ' recebimentos' END,",
     "       null, null, null, null, sum(km_asfalto), sum(km_terra), sum(cabecas),",
-    "       sum(valor_frete_asfalto), sum(valor_frete_terra), sum(valor_saida), sum(valor_pedagio),",
+    "       sum(valor_frete_asfalto), sum(valor_frete_terra), sum(valor_saida), sum(valor_setor),",
+    "       sum(valor_combinado), sum(valor_pedagio),",
     "       sum(valor_adicional_frete), sum(valor_desconto_frete), sum(valor_frete), count(*)",
     "  FROM escolhido",
     "HAVING count(*) > 0",
@@ -214,12 +229,12 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
         bool numero;
     };
     const Coluna colunas[] = {
-        {"transportadora", "Transportadora", 150, false},
+        {"transportadora", "Transportadora", 120, false},
         {"data_abate", "Data Abate", 70, false},
         {"ordem_compra", "Ordem Compra", 60, true},
         {"recebimento_exibido", "Recebimento", 70, false},
-        {"propriedade", "Propriedade", 150, false},
-        {"cidade", "Cidade", 120, false},
+        {"propriedade", "Propriedade", 110, false},
+        {"cidade", "Cidade", 100, false},
         {"ctrc", "CTe", 60, false},
         {"serie", "Série", 35, false},
         {"frota", "Tipo Frota", 80, false},
@@ -229,6 +244,8 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
         {"valor_frete_asfalto", "Frete Asfalto", 70, true},
         {"valor_frete_terra", "Frete Terra", 70, true},
         {"valor_saida", "Valor Saída", 65, true},
+        {"valor_setor", "Frete Setor", 70, true},
+        {"valor_combinado", "Frete Combinado", 75, true},
         {"valor_pedagio", "Pedágio", 60, true},
         {"valor_adicional_frete", "Adicional", 60, true},
         {"valor_desconto_frete", "Desconto", 60, true},
@@ -240,6 +257,10 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     DBGrid1->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
         DBGrid1DrawColumnCell(Row, Column, Style);
     };
+    // The carrier stays in sight while the amounts scroll beside it.
+    DBGrid1->SetFirstColumnFrozen(true);
+    // Subtotals and the grand total go to a spreadsheet only when asked: a sum there counts once.
+    DBGrid1->SetTotalRows([this](int Row) { return Q_Extrato->FieldByName("nivel")->ValueAt(Row).AsFloat() != 0; });
     SetAlign(DBGrid1, alClient);
 
     Relatorio = new TRelatorioExtratoFrete(this, QStringLiteral("Relatorio"));
@@ -299,7 +320,8 @@ void TF_ExtratoFreteTransportadora::B_LocalizaClick(QObject* Sender) {
 
 void TF_ExtratoFreteTransportadora::Q_ExtratoAfterOpen(TDataSet* DataSet) {
     for (const char* km : {"km_asfalto", "km_terra"}) DataSet->FieldByName(km)->SetDisplayFormat("###,##0.000");
-    for (const char* frete : {"valor_frete_asfalto", "valor_frete_terra", "valor_saida", "valor_frete"})
+    for (const char* frete :
+         {"valor_frete_asfalto", "valor_frete_terra", "valor_saida", "valor_setor", "valor_combinado", "valor_frete"})
         DataSet->FieldByName(frete)->SetDisplayFormat("##,###,##0.00");
     for (const char* valor : {"valor_pedagio", "valor_adicional_frete", "valor_desconto_frete"})
         DataSet->FieldByName(valor)->SetDisplayFormat("###,##0.00");

@@ -9,6 +9,7 @@
 #include "freight/RelatorioExtratoFrete.h"
 #include "freight/U_ExtratoFreteTransportadora.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
+#include "support/CsvReader.h"
 #include "support/PdfText.h"
 
 namespace talix::test {
@@ -109,6 +110,64 @@ TEST_F(CarrierStatement, ALinkedReceiptFollowsItsPrincipalWithItsZeroAndReceipts
     });
 }
 
+// A Brazilian amount as shown ("1.234,56"); blank reads as 0.
+double Valor(const QString& Texto) {
+    QString t = Texto.trimmed();
+    t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble();
+}
+
+// The amounts of each row, by their titles, add up to its "Valor Frete": the tables' parts, the
+// sector's value, the combined value, the toll and the additional value, less the discount.
+void ExpectRowsAddUp(const std::vector<QStringList>& Rows, const std::string& Where) {
+    ASSERT_FALSE(Rows.empty());
+    const QStringList& titulos = Rows[0];
+    auto coluna = [&](const char* titulo) {
+        const qsizetype c = titulos.indexOf(QString::fromUtf8(titulo));
+        EXPECT_GE(c, 0) << Where << " has no column " << titulo;
+        return c;
+    };
+    const qsizetype mais[] = {coluna("Frete Asfalto"), coluna("Frete Terra"), coluna("Valor Saída"),
+                              coluna("Frete Setor"),   coluna("Frete Combinado"), coluna("Pedágio"),
+                              coluna("Adicional")};
+    const qsizetype desconto = coluna("Desconto"), frete = coluna("Valor Frete"), rotulo = coluna("Recebimento");
+    ASSERT_GE(frete, 0);
+    for (size_t r = 1; r < Rows.size(); ++r) {
+        double soma = -Valor(Rows[r][desconto]);
+        for (qsizetype c : mais) soma += Valor(Rows[r][c]);
+        EXPECT_NEAR(soma, Valor(Rows[r][frete]), 0.005)
+            << Where << ": the columns of " << Rows[r][rotulo].toStdString() << " add up to " << soma
+            << ", not to its freight " << Rows[r][frete].toStdString();
+    }
+}
+
+TEST_F(CarrierStatement, EveryRowsAndSubtotalsColumnsAddUpToItsFreightOnScreenAndInTheSpreadsheet) {
+    OpenMonth();
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        const std::vector<QStringList> tela = ShownTexts(*extrato.DBGrid1);
+        ExpectRowsAddUp(tela, "the screen");
+        std::map<QString, QStringList> porRecebimento;
+        for (const QStringList& linha : tela) porRecebimento[linha[3].trimmed()] = linha;
+        auto celula = [&](const char* recebimento, const char* titulo) {
+            return Valor(porRecebimento[QString::fromUtf8(recebimento)][tela[0].indexOf(QString::fromUtf8(titulo))]);
+        };
+        EXPECT_EQ(celula("7004", "Frete Setor"), 2600.00) << "the sector receipt's value of its sector";
+        EXPECT_EQ(celula("7006", "Frete Combinado"), 3500.00) << "the combined receipt's agreed value";
+        EXPECT_EQ(celula("7006", "Frete Asfalto"), 0.0) << "the combined receipt's parts are not its freight";
+        EXPECT_EQ(celula("7007", "Frete Asfalto") + celula("7007", "Valor Saída"), 0.0) << "a linked receipt's parts";
+
+        // with the subtotals asked for, from the keyboard
+        const QString arquivo = dir.filePath("extrato.csv");
+        ui.AnswerSave(arquivo);
+        FocusOn(extrato.DBGrid1);
+        Press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        const std::vector<QStringList> planilha = ReadCsv(arquivo).records;
+        ASSERT_EQ(planilha.size(), tela.size()) << "the export with totals holds every row shown";
+        ExpectRowsAddUp(planilha, "the spreadsheet");
+        EXPECT_TRUE(planilha.back()[4].startsWith(QStringLiteral("Total geral: "))) << "the grand total row";
+    });
+}
+
 TEST_F(CarrierStatement, CarriersTickedInTheFilterLookupAndThePeriodOfClosingDates) {
     OpenMonth();
     WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
@@ -168,7 +227,8 @@ TEST_F(CarrierStatement, ThePdfHasTheHeaderOnEveryPageAndTheTotals) {
               "Período: " + DateToStr(Date() - 30) + " a " + DateToStr(Date()) + " (data de abate)",
               std::string("Transportadoras: Todas"), std::string("Situação: Pendentes e fechados"),
               std::string("Impresso em ") + DateToStr(Date()), std::string("Página 1 de "),
-              std::string("Transportadora: Sem transportadora"), std::string("Total geral:")})
+              std::string("Transportadora: Sem transportadora"), std::string("Total geral:"),
+              std::string("Setor"), std::string("Combinado"), std::string("2.600,00"), std::string("3.500,00")})
             EXPECT_NE(texto.find(esperado), std::string::npos) << "the PDF lacks \"" << esperado << "\"\n" << texto;
         TQuery* q = extrato.Q_Extrato;
         q->Last();
