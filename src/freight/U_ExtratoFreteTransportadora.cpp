@@ -1,5 +1,7 @@
 #include "freight/U_ExtratoFreteTransportadora.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 
@@ -193,7 +195,8 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
                                          QStringLiteral("Escolher as transportadoras do extrato"));
     b_todas = new TSpeedButton(filtro, QStringLiteral("b_todas"), QStringLiteral("T&odas"),
                                QStringLiteral("Todas as transportadoras"));
-    b_transportadoras->setFixedWidth(120);  // the caption is longer than a tool bar button
+    // These captions are longer than a tool bar button.
+    for (TSpeedButton* b : {b_pdf, b_transportadoras}) b->setFixedWidth(std::max(b->width(), b->sizeHint().width()));
     auto* situacao = new QWidget(filtro);
     auto* linhaSituacao = new QHBoxLayout(situacao);
     linhaSituacao->setContentsMargins(0, 0, 0, 0);
@@ -241,15 +244,15 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
         {"km_asfalto", "Km Asfalto", 60, true},
         {"km_terra", "Km Terra", 60, true},
         {"cabecas", "Cabeças", 45, true},
-        {"valor_frete_asfalto", "Frete Asfalto", 70, true},
-        {"valor_frete_terra", "Frete Terra", 70, true},
-        {"valor_saida", "Valor Saída", 65, true},
-        {"valor_setor", "Frete Setor", 70, true},
-        {"valor_combinado", "Frete Combinado", 75, true},
-        {"valor_pedagio", "Pedágio", 60, true},
-        {"valor_adicional_frete", "Adicional", 60, true},
-        {"valor_desconto_frete", "Desconto", 60, true},
-        {"valor_frete", "Valor Frete", 75, true},
+        {"valor_frete_asfalto", "Frete Asfalto", 80, true},
+        {"valor_frete_terra", "Frete Terra", 80, true},
+        {"valor_saida", "Valor Saída", 80, true},
+        {"valor_setor", "Frete Setor", 80, true},
+        {"valor_combinado", "Frete Combinado", 80, true},
+        {"valor_pedagio", "Pedágio", 80, true},
+        {"valor_adicional_frete", "Adicional", 80, true},
+        {"valor_desconto_frete", "Desconto", 80, true},
+        {"valor_frete", "Valor Frete", 80, true},
     };
     for (const Coluna& c : colunas)
         DBGrid1->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura,

@@ -168,6 +168,28 @@ TEST_F(CarrierStatement, EveryRowsAndSubtotalsColumnsAddUpToItsFreightOnScreenAn
     });
 }
 
+// On a desk's 1366 px screen: a plant's amount is shown whole in every money column, and the tool
+// bar's and the filter's captions are not cut.
+TEST_F(CarrierStatement, AtADesksScreenWidthAmountsAndCaptionsAreWhole) {
+    OpenMonth();
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        extrato.resize(1366, 740);
+        QApplication::processEvents();
+        SaveScreenshot(extrato, QStringLiteral("F_ExtratoFreteTransportadora_1366"));
+        const QFontMetrics cell(extrato.DBGrid1->font());
+        const int plantSize = cell.horizontalAdvance(QStringLiteral("9.999.999,99"));
+        const auto& colunas = extrato.DBGrid1->Columns();
+        for (size_t c = 0; c < colunas.size(); ++c) {
+            if (!colunas[c].FieldName.startsWith(QStringLiteral("valor"))) continue;
+            EXPECT_GT(extrato.DBGrid1->columnWidth(int(c)), plantSize)
+                << colunas[c].Title.toStdString() << " cuts 9.999.999,99";
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{extrato.b_pdf, extrato.RadioFechamento, extrato.RadioAbate,
+                                                          extrato.b_transportadoras})
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString() << " is cut";
+    });
+}
+
 TEST_F(CarrierStatement, CarriersTickedInTheFilterLookupAndThePeriodOfClosingDates) {
     OpenMonth();
     WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
