@@ -40,8 +40,10 @@ HostSession::HostSession(const std::string& conninfo, const Credentials* typed) 
     if (!conn_) throw HostError("Não foi possível conectar ao banco de dados: sem memória.");
     if (PQstatus(conn_.get()) != CONNECTION_OK) {
         PGconn* c = conn_.get();
-        throw ConnectionRefused(ClassificaFalha(PQerrorMessage(c), PQconnectionNeedsPassword(c) != 0, Servidor(c)),
-                                PQuser(c) ? PQuser(c) : "");
+        const std::string servidor = Servidor(c);
+        throw ConnectionRefused(ClassificaFalha(PQerrorMessage(c), PQconnectionNeedsPassword(c) != 0, servidor),
+                                PQuser(c) ? PQuser(c) : "",
+                                "Banco de dados " + std::string(PQdb(c) ? PQdb(c) : "") + " em " + servidor);
     }
 }
 

@@ -25,17 +25,20 @@ private:
 // A login the server refused or could not be reached for: why, and as whom it was tried.
 class ConnectionRefused : public HostError {
 public:
-    ConnectionRefused(FalhaConexao falha, std::string user)
+    ConnectionRefused(FalhaConexao falha, std::string user, std::string where)
         : HostError("Não foi possível conectar ao banco de dados. " + falha.mensagem, falha.detalhes),
           falha_(std::move(falha)),
-          user_(std::move(user)) {}
+          user_(std::move(user)),
+          where_(std::move(where)) {}
     MotivoFalha Motivo() const { return falha_.motivo; }
     const std::string& Sentence() const { return falha_.mensagem; }
-    const std::string& User() const { return user_; }  // from the conninfo, the service or the OS user
+    const std::string& User() const { return user_; }    // from the conninfo, the service or the OS user
+    const std::string& Where() const { return where_; }  // the database and its server, in words
 
 private:
     FalhaConexao falha_;
     std::string user_;
+    std::string where_;
 };
 
 // What the clerk typed into the login dialog; held in memory only, for the connection.

@@ -18,6 +18,7 @@ LoginDialog::LoginDialog(const QString& user, const QString& where, const QStrin
     layout->addWidget(titulo);
     auto* onde = new QLabel(where, this);
     onde->setObjectName(QStringLiteral("L_Servidor"));
+    onde->setVisible(!where.isEmpty());
     layout->addWidget(onde);
 
     auto* campos = new QFormLayout;

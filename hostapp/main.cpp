@@ -180,7 +180,7 @@ std::unique_ptr<host::HostSession> Conecta(const host::HostOptions& options) {
                                   (typed && e.Motivo() == host::MotivoFalha::SenhaIncorreta);
             if (!pergunta || !PodePerguntar(options)) throw;
             const std::string usuario = typed ? typed->user : e.User();
-            host::LoginDialog login(QString::fromStdString(usuario), QString(),
+            host::LoginDialog login(QString::fromStdString(usuario), QString::fromStdString(e.Where()),
                                     typed ? QString::fromStdString(e.Sentence()) : QString());
             if (options.closeWhenDrawn) CloseWhenDrawn();
             if (login.exec() != QDialog::Accepted) throw LoginCancelado();

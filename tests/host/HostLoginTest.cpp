@@ -11,6 +11,7 @@
 #include "FalhaConexao.h"
 #include "HostSession.h"
 #include "LoginDialog.h"
+#include "platform_ui/ScriptedUi.h"
 #include "support/TestDatabase.h"
 
 using host::MotivoFalha;
@@ -58,7 +59,7 @@ TEST(HostLogin, SaysEachFailureInTheClerksWordsWithLibpqsTextAsDetails) {
 }
 
 TEST(HostLogin, DialogIsPrefilledAndTakesWhatTheClerkTypes) {
-    host::LoginDialog login("ana", "", "");
+    host::LoginDialog login("ana", "Banco de dados talix em db.planta:5432", "");
     login.show();
     login.activateWindow();  // as a window manager does; a bare X server activates nothing
     ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
@@ -66,6 +67,7 @@ TEST(HostLogin, DialogIsPrefilledAndTakesWhatTheClerkTypes) {
     EXPECT_TRUE(login.E_Senha->hasFocus()) << "the user is known: the password is typed first";
     EXPECT_FALSE(login.L_Aviso->isVisible());
     QTest::keyClicks(login.E_Senha, "ana");
+    talix::test::SaveScreenshot(login, "LoginDialog");
     QTest::keyClick(login.E_Senha, Qt::Key_Return);
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(login.User(), "ANA") << "login roles are upper case";
@@ -93,6 +95,7 @@ TEST(HostLogin, ConnectsWithTheTypedUserAndPasswordAndTellsAWrongOneFromAMissing
     } catch (const host::ConnectionRefused& e) {
         EXPECT_EQ(e.Motivo(), MotivoFalha::SemSenha) << e.Details();
         EXPECT_EQ(e.User(), "ANA");
+        EXPECT_NE(e.Where().find("Banco de dados " + db.name() + " em "), std::string::npos) << e.Where();
     }
 
     const host::Credentials typed{"ANA", "ana"};
