@@ -133,8 +133,10 @@ TEST(OnlineAccounting, ClosesOnceTheCarrierHasAPayableAccount) {
 
 TEST(OnlineAccounting, LeavesOutLinkedReceiptsAndReceiptsWithoutFreight) {
     TestDatabase db(TestDatabase::Template::Demo);
-    // carrier 11 now carries a linked receipt of order 1003 and a receipt of order 1010 without freight value
+    // carrier 11 now carries a linked receipt of order 1003 and a receipt of order 1010 without freight value;
+    // 1010's other carrier is active again
     db.exec("update talix_pec.recebimento_gado set sequencial_transportadora = 11 where id_recebimento_gado = 7007");
+    db.exec("update talix_ven.entidade set ativa = 1 where id_entidade = 305");
     db.exec(
         "update talix_pec.recebimento_gado set sequencial_transportadora = 11, valor_frete = null "
         "where id_recebimento_gado = 7014");

@@ -1,7 +1,9 @@
 // The setup script deploys and upgrades the database in place, and the demo tells its story.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Sql.h"
@@ -38,6 +40,40 @@ TEST(DbSetup, RunAgainOnADatabaseWithOrdersKeepsEveryRowAndLoadsNoDataOverThem) 
     EXPECT_EQ(db.scalar("select count(*) from pg_namespace where nspname like 'talix%' or nspname like 'pkg\\_%'"),
               "14");
     EXPECT_EQ(db.scalar("select rolcanlogin::text from pg_roles where rolname = 'talix_user'"), "false");
+}
+
+// A plant's database holding a receipt with a negative km, stored before the plug-in's rules, takes
+// the plug-in all the same; the value stays until a write changes it.
+TEST(DbSetup, DeploysOverAReceiptStoredWithANegativeKm) {
+    TestDatabase cluster;
+    const std::string name = cluster.name() + "_planta";
+    cluster.exec("create database " + name);
+    const std::string env = "PGDATABASE=" + name + " ";
+    auto sh = [&](const std::string& cmd) { return std::system((env + cmd + " >/dev/null 2>&1").c_str()); };
+    ASSERT_EQ(sh("sqitch -C " TALIX_SOURCE_DIR "/db/host deploy"), 0);
+    ASSERT_EQ(sh("psql -X -q -v ON_ERROR_STOP=1 -c \""
+                 "insert into talix_fis.empresa (codigo_empresa, razao_social, cgc) values (1, 'Planta', '1');"
+                 "insert into talix_ven.entidade (id_entidade, nome, ativa) values (1, 'Pecuarista', 1);"
+                 "insert into talix_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, "
+                 "id_entidade_proprietario, tipo_frete, data_abate) values (1, 1, 1, 'C', current_date);"
+                 "insert into talix_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, "
+                 "id_entidade_proprietario, km_negociado, valor_frete) values (1, 1, 1, -5, -1)\""),
+              0);
+
+    ASSERT_EQ(sh(TALIX_SOURCE_DIR "/scripts/db-setup"), 0) << "the deployment refused the stored row";
+    const std::string read = env + "psql -X -At -c ";
+    auto scalar = [&](const std::string& sql) {
+        std::string out;
+        std::unique_ptr<FILE, int (*)(FILE*)> p(popen((read + "\"" + sql + "\" 2>&1").c_str(), "r"), &pclose);
+        for (char buf[512]; fgets(buf, sizeof buf, p.get());) out += buf;
+        return out;
+    };
+    EXPECT_EQ(scalar("update talix_pec.recebimento_gado set observacao2 = 'conferido' returning km_negociado"),
+              "-5\nUPDATE 1\n");
+    EXPECT_NE(
+        scalar("update talix_pec.recebimento_gado set km_negociado = -6").find("O KM Negociado não pode ser negativo"),
+        std::string::npos);
+    cluster.exec("drop database " + name + " with (force)");
 }
 
 TEST(DbSetup, LoadsTheDemoIntoAnotherDatabaseAlthoughItsUsersAlreadyExist) {

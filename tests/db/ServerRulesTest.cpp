@@ -78,7 +78,7 @@ std::string receiptState(int receipt) {
     return "select r::text from talix_pec.recebimento_gado r where id_recebimento_gado = " + std::to_string(receipt);
 }
 
-// Writes receipts as stored before the server's link rule, which holds for the administrator too.
+// Writes receipts as stored before the server's link and value rules, which hold for the administrator too.
 #define BEFORE_THE_LINK_RULE(updates)                                                                    \
     "alter table talix_pec.recebimento_gado disable trigger tg_recebimento_gado_antes_alterar; " updates \
     "; alter table talix_pec.recebimento_gado enable trigger tg_recebimento_gado_antes_alterar"
@@ -228,8 +228,7 @@ const Attack kAttacks[] = {
      "where id_recebimento_gado = 7001",
      "Atenção! O KM Negociado informado não é um número válido.", receiptState(7001)},
     {"close an order with a freight of NaN stored before the check", "CARLOS",
-     "alter table talix_pec.recebimento_gado drop constraint ck_recebimento_gado_valor_frete_numero; "
-     "update talix_pec.recebimento_gado set valor_frete = 'NaN' where id_recebimento_gado = 7012",
+     BEFORE_THE_LINK_RULE("update talix_pec.recebimento_gado set valor_frete = 'NaN' where id_recebimento_gado = 7012"),
      "CALL pkg_ordem_compra_gado.fechar_frete(1009)", kIncompleta, orderState(1009)},
 
     // the desk's other save rules, with its sentences
@@ -553,11 +552,13 @@ TEST(TwoSessions, AClosingInProgressKeepsTheOrdersReceiptsFromChangingUntilItEnd
     EXPECT_EQ(db.scalar(receiptState(7006)), before);
 }
 
-// Two desks link at once: one makes 7023 the principal of 7024, the other links 7023 itself.
+// Two desks link at once: one makes 7023 the principal of 7024, the other links 7023 to 7015 (one
+// truck's three loads at farm 2).
 TEST(TwoSessions, APrincipalCannotBecomeLinkedWhileAnotherDeskLinksToIt) {
     for (const char* isolation : kIsolations) {
         SCOPED_TRACE(isolation);
         TestDatabase db(TestDatabase::Template::Demo);
+        db.exec("update talix_pec.pesagem_gado set placa_caminhao = 'CUR 2018' where id_pesagem_gado in (5015, 5024)");
         auto first = db.connect("ANA", "ana");
         auto second = db.connect("ANA", "ana");
         ok(second.get(), std::string("begin isolation level ") + isolation);
@@ -568,7 +569,7 @@ TEST(TwoSessions, APrincipalCannotBecomeLinkedWhileAnotherDeskLinksToIt) {
            "where id_recebimento_gado = 7024");
 
         start(second.get(),
-              "update talix_pec.recebimento_gado set id_recebimento_gado_principal = 7020 "
+              "update talix_pec.recebimento_gado set id_recebimento_gado_principal = 7015 "
               "where id_recebimento_gado = 7023");
         waitForItsLock(db, second.get());
         ok(first.get(), "commit");

@@ -419,7 +419,7 @@ alter table talix_pec.recebimento_gado
         check (valor_desconto_frete > '-Infinity' and valor_desconto_frete < 'Infinity') not valid,
     -- Checks run in the order of their names: a discount names itself before the freight value does.
     add constraint ck_recebimento_gado_valor_desconto_maior_frete
-        check (valor_frete >= 0 or coalesce(valor_desconto_frete, 0) <= 0);
+        check (valor_frete >= 0 or coalesce(valor_desconto_frete, 0) <= 0) not valid;
 
 insert into talix.mensagem_restricao (nome_restricao, mensagem) values
     ('ck_recebimento_gado_km_negociado_numero',          'Atenção! O KM Negociado informado não é um número válido.'),

@@ -2,7 +2,8 @@
 
 begin;
 
-select 1 / (count(*) = 7)::integer
+-- or the checks moved to the receipt's trigger (change server_rules_km_gate)
+select 1 / ((count(*) = 7) or to_regprocedure('talix_pec.verifica_valores_recebimento(talix_pec.recebimento_gado, talix_pec.recebimento_gado)') is not null)::integer
   from pg_constraint c
   join talix.mensagem_restricao m on m.nome_restricao = c.conname
  where c.conrelid = 'talix_pec.recebimento_gado'::regclass
