@@ -24,6 +24,8 @@ begin
         end if;
         execute format('alter role %I login password %L', v_usuario, lower(v_usuario));
         execute format('grant talix_user to %I', v_usuario);
+        -- as the plug-in's deployment sets it for the application logins it finds
+        execute format('alter role %I set idle_in_transaction_session_timeout = %L', v_usuario, '15min');
     end loop;
 end $$;
 

@@ -177,11 +177,8 @@ void TF_Erro::TrataInconsistenciaContabil() {
     }
     {
         TQuery q(kDataBase);
+        // the routine deletes this desk's listed rows too: a user may not hold the table's DELETE
         q.SQL().Add("CALL pkg_inconsistencia_contabil.zera_inconsistencia()");
-        q.ExecSQL();
-        q.SQL().Clear();
-        // only this desk's rows, also for a role that row security does not bind
-        q.SQL().Add("delete from talix_fis.inconsistencia_contabilizacao where sessao = talix.sessao_atual()");
         q.ExecSQL();
     }
 

@@ -126,7 +126,8 @@ std::string LeParametrosSessao() {
         lines += name + "=" + q.FieldByName("c_value")->AsString() + "\n";
     }
     q.SQL().Clear();
-    q.SQL().Add("delete from talix.talix_session where name like '*BDE*%' and sessao = talix.sessao_atual()");
+    // the server deletes this session's rows: a user may not hold the table's DELETE, which locks it whole
+    q.SQL().Add("CALL talix.apaga_parametros_sessao()");
     q.ExecSQL();
     return lines;
 }

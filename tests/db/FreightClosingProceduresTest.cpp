@@ -93,8 +93,8 @@ order by i.data,
     EXPECT_EQ(value(otherDesk.get(), "select count(*) from talix_fis.inconsistencia_contabilizacao"), "0")
         << "another desk recorded the failure of this one";
 
+    // the reset deletes the rows the viewer listed: the desk holds no DELETE of the table
     ok(desk.get(), "CALL pkg_inconsistencia_contabil.zera_inconsistencia()");
-    ok(desk.get(), "DELETE FROM TALIX_FIS.INCONSISTENCIA_CONTABILIZACAO");
     EXPECT_EQ(value(desk.get(), "select count(*) from talix_fis.inconsistencia_contabilizacao"), "0");
     ok(desk.get(), "CALL pkg_inconsistencia_contabil.grava_inconsistencia()");
     EXPECT_EQ(value(desk.get(), "select count(*) from talix_fis.inconsistencia_contabilizacao"), "0")

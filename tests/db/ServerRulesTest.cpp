@@ -588,10 +588,11 @@ TEST(TwoSessions, APrincipalCannotBecomeLinkedWhileAnotherDeskLinksToIt) {
     }
 }
 
-// A user holding the accounting mark of an order exclusively does not hold up another's closing.
+// A session holding the accounting mark of an order exclusively (an administrator's: application
+// users take no advisory locks) does not hold up another's closing.
 TEST(TwoSessions, AnotherUsersAdvisoryLockDoesNotHoldUpAClosing) {
     TestDatabase db(TestDatabase::Template::Demo);
-    auto holder = db.connect("ANA", "ana");
+    auto holder = db.connect();
     auto closer = db.connect("CARLOS", "carlos");
     ok(holder.get(), "select pg_advisory_lock(1413565528, 1005)");
     ok(closer.get(), "set statement_timeout = '10s'");
@@ -698,8 +699,8 @@ const char* const kOurSchemas =
 
 TEST(LeastPrivilege, ApplicationUsersWriteOnlyTheReceiptsFreightAndTheirSessionsRows) {
     TestDatabase db(TestDatabase::Template::Demo);
-    const std::set<std::string> tableWrites = {"talix.talix_session DELETE", "talix.talix_session INSERT",
-                                               "talix_fis.inconsistencia_contabilizacao DELETE",
+    // a table's DELETE would let its holder lock it whole: the session rows are deleted by routines
+    const std::set<std::string> tableWrites = {"talix.talix_session INSERT",
                                                "talix_fis.inconsistencia_contabilizacao INSERT"};
     EXPECT_EQ(column(db, std::string(R"(
         select n.nspname || '.' || c.relname || ' ' || p.priv
@@ -756,6 +757,7 @@ TEST(LeastPrivilege, ApplicationUsersCallOnlyTheRoutinesTheLibraryCalls) {
         "pkg_talix.get_no_insert",
         "pkg_talix.get_no_update",
         "pkg_talix.set_empresa",
+        "talix.apaga_parametros_sessao",  // the library consumes its session rows
         "talix.permissao_empresa",
         "talix.pode_alterar_registros",  // the receipts' update policy asks it as the user
         "talix.sem_acento",              // the lookups' search without accents
@@ -783,7 +785,8 @@ TEST(LeastPrivilege, RoutinesWithTheirOwnersRightsBelongToARoleWithoutLoginThatW
                              kOurSchemas),
               std::set<std::string>{"talix_rotinas"});
 
-    const std::set<std::string> writes = {"talix_fis.inconsistencia_contabilizacao DELETE",
+    const std::set<std::string> writes = {"talix.talix_session DELETE",
+                                          "talix_fis.inconsistencia_contabilizacao DELETE",
                                           "talix_fis.inconsistencia_contabilizacao INSERT",
                                           "talix_pec.aprovacao_km_negociado INSERT",
                                           "talix_pec.aprovacao_km_negociado.data_decisao UPDATE",

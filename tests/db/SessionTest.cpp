@@ -19,7 +19,7 @@ TEST(SessionRows, AreReadAndDeletedByTheSessionThatWroteThem) {
     ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_EQ(*rows.rows[0][0], "*BDE*LANGUAGE");
     EXPECT_EQ(*rows.rows[1][1], "7");
-    ok(desk.get(), "delete from talix.talix_session where name like '*BDE*%'");
+    ok(desk.get(), "call talix.apaga_parametros_sessao()");
     EXPECT_EQ(value(desk.get(), "select count(*) from talix.talix_session"), "1")
         << "the host's own row was deleted too";
 }
@@ -33,7 +33,9 @@ TEST(SessionRows, AnotherSessionCanNeitherReadNorDeleteThem) {
         auto other = db.connect(user, password);
         EXPECT_EQ(value(other.get(), "select count(*) from talix.talix_session"), "0")
             << user << " read the parameters of another desk";
-        ok(other.get(), "delete from talix.talix_session");
+        ok(other.get(), "call talix.apaga_parametros_sessao()");
+        EXPECT_EQ(run(other.get(), "delete from talix.talix_session").sqlstate, "42501")
+            << "a user who may delete the table may lock it whole";
         EXPECT_EQ(run(other.get(), "update talix.talix_session set c_value = 'changed'").sqlstate, "42501")
             << "session rows are written once by the host and never changed";
     }

@@ -109,7 +109,9 @@ TEST_F(AccountingInconsistency, TheAccountingPathKeepsTheTextsOfTheLastOrdinaryE
 TEST_F(AccountingInconsistency, NothingRecordedShowsNothingAndStillRunsTheClearing) {
     // An order without inconsistencies marked twice: the recording releases one mark and records
     // nothing; only the clearing releases the other.
-    // The mark's class (the server's internal classe_marca(), 'TALX') is not callable by a desk.
+    // The mark's class (the server's internal classe_marca(), 'TALX') is not callable by a desk, nor
+    // are advisory locks: the test lends the desk's login the one the server's routine takes.
+    db_.exec("grant execute on function pg_advisory_lock_shared(integer, integer) to \"ANA\"");
     const std::string marca = "select pg_advisory_lock_shared(1413565528, 999999)";
     Scalar(marca);
     Scalar(marca);
@@ -161,7 +163,7 @@ TEST_F(AccountingInconsistency, TheFooterCountsTheRowsWithThousandsGrouping) {
     };
     const Case cases[] = {{0, "Total: 0"}, {2, "Total: 2"}, {1234, "Total: 1.234"}};
     for (const Case& c : cases) {
-        Execute("delete from talix_fis.inconsistencia_contabilizacao");
+        Execute("CALL pkg_inconsistencia_contabil.zera_inconsistencia()");
         Execute(
             "insert into talix_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
             "documento, descricao_erro) select 1, localtimestamp(0), n, 'FRETE', 'Doc', 'x' "
