@@ -633,7 +633,8 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
 
     TField* km = DataSet->FieldByName("KM_NEGOCIADO");
     TField* kmTerra = DataSet->FieldByName("KM_NEGOCIADO_TERRA");
-    if (editor && editor->PERMITE_ALTERAR_KM_NEGOCIADO == 1 && !editor->inserindo &&
+    // every permission that lets the km change asks why, not only 1
+    if (editor && editor->PERMITE_ALTERAR_KM_NEGOCIADO != 0 && !editor->inserindo &&
         (km->AsFloat() != editor->kmNegociado || kmTerra->AsFloat() != editor->KmNegociadoTerra)) {
         std::unique_ptr<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado> dialogo(
             TForm::Create<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado>(this));
@@ -687,10 +688,13 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
 
 void TF_FechamentoFreteDetalhe::VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor) {
     for (const ValorDigitado& v : kValoresNaoNegativos) {
-        if (DataSet->FieldByName(v.Campo)->AsFloat() >= 0) continue;
+        // a value stored before the rule stays until it is changed
+        const TField* campo = DataSet->FieldByName(v.Campo);
+        if (campo->AsFloat() >= 0 || campo->AsVariant() == campo->OldValue()) continue;
         Recusa(v.Texto, {editor ? editor->*v.NoKm : nullptr, editor && v.NoSetor ? editor->*v.NoSetor : nullptr});
     }
-    if (DataSet->FieldByName("VALOR_FRETE")->AsFloat() < 0) {
+    const TField* frete = DataSet->FieldByName("VALOR_FRETE");
+    if (frete->AsFloat() < 0 && !(frete->AsVariant() == frete->OldValue())) {
         if (DataSet->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat() > 0) {
             Recusa("Atenção! O Valor Desconto não pode ser maior que o valor do frete.",
                    {editor ? editor->DBEdit10 : nullptr, editor ? editor->DBEdit12 : nullptr});
@@ -698,8 +702,11 @@ void TF_FechamentoFreteDetalhe::VerificaValores(TDataSet* DataSet, TF_Fechamento
         Recusa("Atenção! O Valor Frete não pode ser negativo.", {editor ? editor->DBEdit3 : nullptr});
     }
     for (const char* campo : {"KM_NEGOCIADO", "KM_NEGOCIADO_TERRA"}) {
-        if (DataSet->FieldByName(campo)->AsFloat() <= receipt_limits::kKmPorViagem) continue;
+        const TField* km = DataSet->FieldByName(campo);
         const bool terra = std::string(campo) == "KM_NEGOCIADO_TERRA";
+        // only km typed in this edit: neither the stored ones nor the opening's defaults
+        const bool daAbertura = editor && km->AsFloat() == (terra ? editor->KmNegociadoTerra : editor->kmNegociado);
+        if (km->AsFloat() <= receipt_limits::kKmPorViagem || km->AsVariant() == km->OldValue() || daAbertura) continue;
         Recusa(receipt_limits::MensagemKm(campo).c_str(),
                {editor ? (terra ? editor->EdtKM_NEGOCIADO_TERRA : editor->EdtKM_NEGOCIADO) : nullptr});
     }

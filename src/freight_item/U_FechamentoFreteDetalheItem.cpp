@@ -1132,8 +1132,8 @@ void TF_FechamentoFreteDetalheItem::VerificaPermissaoKm(const char* Nome, double
     if (Inalterado(Nome)) return;
     const double a = ArredondaValor(-2, Valor(Nome));
     const double b = ArredondaValor(-2, Anterior);
-    // only 1 allows: any other value would change the km without justification or record
-    if (a != b && PERMITE_ALTERAR_KM_NEGOCIADO != 1) {
+    // any permission but 0 allows: the save asks the justification of every one of them
+    if (a != b && PERMITE_ALTERAR_KM_NEGOCIADO == 0) {
         ShowMessage(
             QString::fromUtf8("Usuário sem permissão para alterar o KM Negociado! "
                               "Verifique as permissões no cadastro de Funcionário!"));
@@ -1142,8 +1142,10 @@ void TF_FechamentoFreteDetalheItem::VerificaPermissaoKm(const char* Nome, double
     }
 }
 
-void TF_FechamentoFreteDetalheItem::VerificaKmViagem(const char* Nome, double Anterior, QWidget* Campo) {
-    if (Valor(Nome) <= receipt_limits::kKmPorViagem) return;
+void TF_FechamentoFreteDetalheItem::VerificaKmViagem(const char* Nome, double Anterior, double Abertura,
+                                                     QWidget* Campo) {
+    // only km typed now: a value the field held on entering, or the opening's, was not typed here
+    if (Valor(Nome) <= receipt_limits::kKmPorViagem || Valor(Nome) == Anterior || Valor(Nome) == Abertura) return;
     MessageDlg(QString::fromStdString(receipt_limits::MensagemKm(Nome)), mtWarning, mbOK);
     Escreve(Nome, Anterior);
     Campo->setFocus(Qt::OtherFocusReason);
@@ -1152,7 +1154,7 @@ void TF_FechamentoFreteDetalheItem::VerificaKmViagem(const char* Nome, double An
 
 void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOExit(QObject*) {
     VerificaPermissaoKm("km_negociado", VerificaKM_NEGOCIADO);
-    VerificaKmViagem("KM_NEGOCIADO", VerificaKM_NEGOCIADO, EdtKM_NEGOCIADO);
+    VerificaKmViagem("KM_NEGOCIADO", VerificaKM_NEGOCIADO, kmNegociado, EdtKM_NEGOCIADO);
     if (Inalterado("km_negociado") && (Campo("km_negociado")->IsNull() || Valor("km_negociado") < 0)) return;
     Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
     // the band of the total distance prices both parts and the exit value
@@ -1161,7 +1163,7 @@ void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADOExit(QObject*) {
 
 void TF_FechamentoFreteDetalheItem::EdtKM_NEGOCIADO_TERRAExit(QObject*) {
     VerificaPermissaoKm("km_negociado_terra", VerificaKM_NEGOCIADO_TERRA);
-    VerificaKmViagem("KM_NEGOCIADO_TERRA", VerificaKM_NEGOCIADO_TERRA, EdtKM_NEGOCIADO_TERRA);
+    VerificaKmViagem("KM_NEGOCIADO_TERRA", VerificaKM_NEGOCIADO_TERRA, KmNegociadoTerra, EdtKM_NEGOCIADO_TERRA);
     if (Inalterado("km_negociado_terra") &&
         (Campo("km_negociado_terra")->IsNull() || Valor("km_negociado_terra") < 0)) {
         return;

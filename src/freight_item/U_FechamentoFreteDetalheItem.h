@@ -234,8 +234,9 @@ private:
     void MostraPainel(QWidget* Painel);
     // Km as the permission allows: a change beyond hundredths needs it, else back to Anterior.
     void VerificaPermissaoKm(const char* Nome, double Anterior);
-    // A km beyond one truck trip is a slip: refused, back to Anterior, the focus on Campo.
-    void VerificaKmViagem(const char* Nome, double Anterior, QWidget* Campo);
+    // A km typed beyond one truck trip is a slip: refused, back to Anterior, the focus on Campo.
+    // What the field held on entering (Anterior) or at the opening (Abertura) was not typed.
+    void VerificaKmViagem(const char* Nome, double Anterior, double Abertura, QWidget* Campo);
     // Checks or unchecks the link box; its step runs when the state changes, and a silent
     // abort in it ends the caller.
     void MarcaVinculo(bool Marcado);

@@ -442,6 +442,38 @@ const SaveCase kSaves[] = {
      {{"DBEdit1", "1"}},
      nullptr,
      {{"sequencial_transportadora", "1"}}},
+    // every permission that lets the km change asks why, not only 1
+    {"a_km_permission_other_than_1_asks_the_justification_too",
+     "ANA",
+     7001,
+     "update talix_rh.funcionario set permite_alterar_km_negociado = 2 where username = 'ANA'",
+     {{"EdtKM_NEGOCIADO", "130"}},
+     nullptr,
+     "Balsa",
+     nullptr,
+     mtCustom,
+     nullptr,
+     {},
+     {},
+     nullptr,
+     {{"km_negociado", "130"}, {"justificativa_km_negociado", "Balsa"}, {"usuario_alteracao_km", "ANA"}}},
+    // values stored before the limits stay until the clerk changes them: a weighing's 5 200 km, a negative toll
+    {"stored_values_beyond_the_limits_stay_while_untouched",
+     "ANA",
+     7001,
+     "alter table talix_pec.recebimento_gado disable trigger tg_recebimento_gado_antes_alterar;"
+     "update talix_pec.recebimento_gado set km_negociado = 5200, valor_pedagio = -5 where id_recebimento_gado = 7001;"
+     "alter table talix_pec.recebimento_gado enable trigger tg_recebimento_gado_antes_alterar",
+     {{"EdtKM_NEGOCIADO", "5200"}, {"DBEdit10", "1"}},
+     nullptr,
+     nullptr,
+     nullptr,
+     mtCustom,
+     nullptr,
+     {},
+     {},
+     nullptr,
+     {{"km_negociado", "5200"}, {"valor_pedagio", "-5"}, {"valor_desconto_frete", "1"}}},
 };
 
 class SaveRulesFromTheEditor : public SaveRules, public ::testing::WithParamInterface<SaveCase> {};
@@ -627,15 +659,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveRules, ADiscountBeyondTheFreightIsRefusedAtTheDiscount) {
-    // as a desk stored it before the rule and the server's check: 540 + 93 + 180 - 900
+    // as a desk stored it before the rule and the server's check: 540 + 93 + 180 - 900; it stays
+    // until the discount changes, and a discount of 901 is refused
     db.exec(
-        "alter table talix_pec.recebimento_gado drop constraint ck_recebimento_gado_valor_frete, "
-        "drop constraint ck_recebimento_gado_valor_desconto_maior_frete");
-    db.exec(
+        "alter table talix_pec.recebimento_gado disable trigger tg_recebimento_gado_antes_alterar;"
         "update talix_pec.recebimento_gado set valor_desconto_frete = 900, valor_frete = -87 "
-        "where id_recebimento_gado = 7001");
+        "where id_recebimento_gado = 7001;"
+        "alter table talix_pec.recebimento_gado enable trigger tg_recebimento_gado_antes_alterar");
     OpenReceipt(7001, "ANA");
     Edit([&](TF_Editor& editor) {
+        Type(editor, "DBEdit10", QStringLiteral("901"));
         ui.Answer(mrOk);
         editor.B_Grava->click();
         EXPECT_EQ(ui.Last().Text.toStdString(), "Atenção! O Valor Desconto não pode ser maior que o valor do frete.");
@@ -782,7 +815,7 @@ TEST_F(SaveRules, APeriodDateThatNamesNoDayIsRefusedAtItsField) {
     OpenList();
     const int shown = list->Q_Ordem_Compra->RecordCount();
     ASSERT_GT(shown, 0);
-    for (const QString typed : {QStringLiteral("31022026"), QStringLiteral("15")}) {
+    for (const QString& typed : {QStringLiteral("31022026"), QStringLiteral("15")}) {
         FocusOn(list->AdrockDateTimeEdit1);
         list->AdrockDateTimeEdit1->selectAll();
         QTest::keyClicks(list->AdrockDateTimeEdit1, typed);

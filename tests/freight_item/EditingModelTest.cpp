@@ -62,8 +62,8 @@ struct Row {
 class EditingModel : public EditorSession {
 protected:
     EditingModel() {
-        // a clerk who may change the negotiated km without being asked for a justification
-        db.exec("update talix_rh.funcionario set permite_alterar_km_negociado = 2 where username = 'ANA'");
+        // a clerk who may not change the negotiated km: a change would ask a justification at every save
+        db.exec("update talix_rh.funcionario set permite_alterar_km_negociado = 0 where username = 'ANA'");
         // the document data an outside carrier needs, so that saves are refused only for what the model does
         db.exec(
             "update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1' "

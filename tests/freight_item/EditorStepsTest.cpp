@@ -16,7 +16,7 @@ class EditorSteps : public EditorSession {};
 const char* const kSemPermissaoKm =
     "Usuário sem permissão para alterar o KM Negociado! Verifique as permissões no cadastro de Funcionário!";
 
-// The negotiated-km permission: only 1 allows a change beyond hundredths.
+// The negotiated-km permission: any value but 0 allows a change beyond hundredths (the save asks why).
 struct PermissionCase {
     const char* what;
     const char* user;
@@ -30,7 +30,7 @@ const PermissionCase kPermissions[] = {
     {"0 and a change within hundredths", "ANA", "ana", -1, "120,004", false, 120.004},
     {"0 and a real change", "ANA", "ana", -1, "130", true, 120},
     {"1", "CARLOS", "carlos", -1, "130", false, 130},
-    {"2", "ANA", "ana", 2, "130", true, 120},
+    {"2", "ANA", "ana", 2, "130", false, 130},
 };
 
 }  // namespace
