@@ -23,8 +23,20 @@ talix_pg_start() {
     if [ "$(id -u)" -eq 0 ] && ! id talixpg >/dev/null 2>&1; then
         useradd --system --no-create-home --shell /usr/sbin/nologin talixpg
     fi
-    mkdir -p "$dir"
-    [ "$(id -u)" -eq 0 ] && chown talixpg "$dir"
+    # A folder planted by another local user (a symbolic link, or one they own) would redirect the
+    # chown and chmod below, run as root: only a folder of our own is taken.
+    if [ -L "$dir" ]; then
+        echo "Refusing the cluster folder $dir: it is a symbolic link." >&2
+        return 1
+    fi
+    mkdir -p -m 700 "$dir"
+    local owner
+    owner=$(stat -c %u "$dir")
+    if [ "$owner" != "$(id -u)" ] && ! { [ "$(id -u)" -eq 0 ] && [ "$owner" = "$(id -u talixpg)" ]; }; then
+        echo "Refusing the cluster folder $dir: it belongs to another user (uid $owner)." >&2
+        return 1
+    fi
+    [ "$(id -u)" -eq 0 ] && chown -h talixpg "$dir"
     chmod 700 "$dir"
     if [ ! -f "$dir/data/PG_VERSION" ]; then
         talix_pg_as_owner "$TALIX_PG_BIN/initdb" -D "$dir/data" -U "$TALIX_PG_ADMIN" -E UTF8 --locale=C.UTF-8 \
