@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -530,6 +531,38 @@ void TF_FechamentoFreteDetalheItem::FormCreate(QObject* Sender) {
     PERMITE_ALTERAR_KM_NEGOCIADO = q.IsEmpty() ? 0 : q.Fields(0)->AsFloat();
 }
 
+void TF_FechamentoFreteDetalheItem::FormClose(QObject* Sender, TCloseAction& Action) {
+    // what the opening wrote by itself (the carrier's series, a repricing) is no change of the
+    // clerk's: leaving without typing anything discards it without a question
+    const auto* edit = qobject_cast<TDBEdit*>(ActiveControl());
+    const bool editando = MainTable && (MainTable->State() == dsEdit || MainTable->State() == dsInsert);
+    if (editando && !NO_Update && !(edit && edit->Modified()) && ComoAberto()) {
+        Cancela();
+        return;
+    }
+    TF_DetailGrid5::FormClose(Sender, Action);
+}
+
+bool TF_FechamentoFreteDetalheItem::ComoAberto() const {
+    if (int(abertos_.size()) != MainTable->FieldCount()) return false;
+    for (int i = 0; i < MainTable->FieldCount(); ++i) {
+        if (!SameValue(MainTable->Fields(i)->AsVariant(), abertos_[size_t(i)])) return false;
+    }
+    return true;
+}
+
+void TF_FechamentoFreteDetalheItem::FormActivate(QObject* Sender) {
+    TF_DetailGrid5::FormActivate(Sender);
+    if (!NO_Update) return;
+    // reading the breakdown changes nothing, so a user who may not update reads it too
+    Ctl::Enable(b_memoria);
+    Memoria1->SetEnabled(true);
+    if (LblSomenteConsulta->isHidden()) {
+        LblSomenteConsulta->setText(QString::fromUtf8("Usuário sem permissão de alteração — somente consulta"));
+        LblSomenteConsulta->setVisible(true);
+    }
+}
+
 void TF_FechamentoFreteDetalheItem::B_GravaClick(QObject* Sender) {
     TF_DetailGrid5::B_GravaClick(Sender);
     aberto_.RecarregaRecebimentos();
@@ -540,7 +573,11 @@ void TF_FechamentoFreteDetalheItem::Grava() {
     try {
         TF_DetailGrid5::Grava();
     } catch (...) {
-        // a refused save may have set the km back (a blank justification): the parts follow them
+        // a refused save may have set the km back (a blank justification): their total and the
+        // parts follow them
+        if (Valor("Km_Negociado_Total") != Valor("Km_Negociado") + Valor("Km_Negociado_Terra")) {
+            Escreve("Km_Negociado_Total", Valor("Km_Negociado") + Valor("Km_Negociado_Terra"));
+        }
         if (TemTabelas() && !(EntradasAtuais() == precificado_)) {
             try {
                 Reprecifica();
@@ -609,8 +646,10 @@ void TF_FechamentoFreteDetalheItem::EscreveValor(const char* Nome, double Valor)
 // ---- pricing of the record ------------------------------------------------------------------
 
 bool TF_FechamentoFreteDetalheItem::Entradas::operator==(const Entradas& Outra) const {
+    // the link changes only a sector receipt's toll: a per-km price is the same linked or not
     return SameValue(transportadora, Outra.transportadora) && SameValue(frota, Outra.frota) && km == Outra.km &&
-           kmTerra == Outra.kmTerra && cabecas == Outra.cabecas && vinculado == Outra.vinculado && modo == Outra.modo;
+           kmTerra == Outra.kmTerra && cabecas == Outra.cabecas &&
+           (vinculado == Outra.vinculado || modo != kModoSetor) && modo == Outra.modo;
 }
 
 TF_FechamentoFreteDetalheItem::Entradas TF_FechamentoFreteDetalheItem::EntradasAtuais() const {
@@ -753,6 +792,11 @@ void TF_FechamentoFreteDetalheItem::TotalSetor() {
 
 void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
     TF_DetailGrid5::FormShow(Sender);
+    // the receipt as the opening leaves it, however it ends
+    const auto abertos = qScopeGuard([this] {
+        abertos_.clear();
+        for (int i = 0; i < MainTable->FieldCount(); ++i) abertos_.push_back(MainTable->Fields(i)->AsVariant());
+    });
 
     Q_BuscaRecebimento->Close();
     Q_BuscaRecebimento->ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra());
@@ -801,10 +845,7 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
                 }
             } else if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
                 MostraPainel(PnlSetor);
-                for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
-                                                                  DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
-                    Ctl::Disable(c);
-                }
+                AbreCamposDoModo(kModoSetor);
             } else {
                 MostraPainel(PnlKM);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit7,
@@ -1002,10 +1043,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
 
         if (nCombinado == 1) {
             MostraPainel(PnlKM);
-            Ctl::Open(EdtKM_NEGOCIADO);
-            Ctl::Open(EdtKM_NEGOCIADO_TERRA);
-            Ctl::Open(DBEdit3);
-            Ctl::Close(DBEdit9);
+            AbreCamposDoModo(kModoCombinado);
             KmCabecasDeVolta();
             if (precificado_.modo != kModoCombinado && acordado_) {
                 Edita();
@@ -1022,19 +1060,13 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
                     if (!q.IsEmpty()) Campo("setor_coleta")->SetAsString(q.FieldByName("setor_coleta")->AsString());
                 }
                 MostraPainel(PnlSetor);
-                for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA,
-                                                                  DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
-                    Ctl::Disable(c);
-                }
+                AbreCamposDoModo(kModoSetor);
             } else {
                 MessageDlg(kSemTabela, mtWarning, mbOK);
             }
         } else if (nId_Preco_Frete_Km != 0) {
             MostraPainel(PnlKM);
-            Ctl::Open(EdtKM_NEGOCIADO);
-            Ctl::Open(EdtKM_NEGOCIADO_TERRA);
-            Ctl::Close(DBEdit3);
-            Ctl::Open(DBEdit9);
+            AbreCamposDoModo(kModoKm);
             KmCabecasDeVolta();
         } else {
             MessageDlg(kSemTabela, mtWarning, mbOK);
@@ -1052,6 +1084,27 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
         Campo("razao_social_transportadora")->Clear();
         precificado_ = EntradasAtuais();
         AjustaTela();
+    }
+}
+
+void TF_FechamentoFreteDetalheItem::AbreCamposDoModo(int Modo) {
+    const std::initializer_list<QWidget*> setor{edtValorPedagioSetor, DBEdit11, DBEdit12};
+    if (Modo == kModoSetor) {
+        for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7,
+                                                          DBEdit9, DBEdit10, edtValorPedagioKM}) {
+            Ctl::Disable(c);
+        }
+        for (QWidget* c : setor) Ctl::Open(c);
+        return;
+    }
+    for (QWidget* c : setor) Ctl::Disable(c);
+    Ctl::Open(EdtKM_NEGOCIADO);
+    Ctl::Open(EdtKM_NEGOCIADO_TERRA);
+    // a combined receipt types its agreed value; a per-km one its head, toll, additional value and discount
+    const bool combinado = Modo == kModoCombinado;
+    combinado ? Ctl::Open(DBEdit3) : Ctl::Close(DBEdit3);
+    for (QWidget* c : std::initializer_list<QWidget*>{DBEdit9, DBEdit7, DBEdit10, edtValorPedagioKM}) {
+        combinado ? Ctl::Close(c) : Ctl::Open(c);
     }
 }
 
@@ -1242,9 +1295,10 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
         EscreveValor("VALOR_FRETE_SETOR", 0);
         // a combined receipt keeps its agreed value until it is saved linked (the save rules store 0)
         if (Valor("combinado") != 1) EscreveValor("VALOR_FRETE", 0);
-        // the parts and the total without the cleared values (before the opening's carrier step
-        // there are no tables yet; the opening prices after it)
-        if (TemTabelas()) Reprecifica();
+        // a sector receipt is priced again (the sector value was cleared, the link prices its toll);
+        // a per-km one keeps its parts, priced for the same inputs, and only its total changes
+        // (before the opening's carrier step there are no tables yet; the opening prices after it)
+        if (TemTabelas()) EntradasAtuais().modo == kModoSetor ? Reprecifica() : TotalKm();
     } else {
         Ctl::Disable(DBLookupComboBox1);
         Edita();

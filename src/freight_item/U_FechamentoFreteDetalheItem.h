@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QStringList>
 
@@ -148,6 +149,10 @@ public:
     // Window.
     void FormCreate(QObject* Sender) override;
     void FormShow(QObject* Sender) override;
+    // After the framework's read-only set-up: the breakdown stays readable, and the cue says why
+    // nothing can be saved.
+    void FormActivate(QObject* Sender) override;
+    void FormClose(QObject* Sender, TCloseAction& Action) override;
     void B_GravaClick(QObject* Sender) override;
     // The save prices a receipt whose inputs changed behind its steps, and again after the save
     // rules refused it and set inputs back.
@@ -230,6 +235,9 @@ private:
     // A per-km carrier chosen after a sector one (or none) gets back the km and head it cleared.
     void KmCabecasDeVolta();
     void TotalSetor();
+    // Opens the fields the mode's panel lets the clerk type (kModoKm, kModoCombinado or kModoSetor)
+    // and disables those of the other panel.
+    void AbreCamposDoModo(int Modo);
     // Shows the pricing panel given (PnlKM, PnlSetor, or none), hides the other, fits the window.
     void MostraPainel(QWidget* Painel);
     // Km as the permission allows: a change beyond hundredths needs it, else back to Anterior.
@@ -241,7 +249,11 @@ private:
     // abort in it ends the caller.
     void MarcaVinculo(bool Marcado);
 
+    // Every field of the receipt holds what the opening left in it.
+    bool ComoAberto() const;
+
     TRecebimentoAberto aberto_;  // the opener's record, order and reload
+    std::vector<Variant> abertos_;  // the receipt's fields as the opening left them
     bool calculoLido_ = false;   // the carrier step has loaded the carrier's freight calculation
     Entradas precificado_;       // the inputs the receipt's parts were last priced for
     // Km and head a sector carrier (or none) cleared, given back when a per-km carrier is chosen again.

@@ -129,6 +129,9 @@ TEST_F(EditedTotals, KmSetBackByARefusedJustificationArePricedAgain) {
         ASSERT_EQ(ui.Last().Text.toStdString(), kMsgSemJustificativa);
         ASSERT_TRUE(ed.isVisible());
         EXPECT_EQ(Num("km_negociado"), 120);
+        EXPECT_EQ(Num("km_negociado_total"), 135) << "the total row keeps the refused 150";
+        EXPECT_EQ(ed.DBText19->text().toStdString(), "135,000");
+        EXPECT_EQ(ed.EdtKM_NEGOCIADO->text().toStdString(), "120,000");
         ExpectPerKm813();
         ed.B_Grava->click();
         EXPECT_FALSE(ed.isVisible()) << "the km as loaded need no justification";

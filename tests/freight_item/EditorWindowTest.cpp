@@ -290,3 +290,101 @@ TEST_F(EditorWindow, TheWindowIsKeptOnItsScreenWithThirtyPixelsFreeBelow) {
         EXPECT_EQ(ed.pos(), QPoint(tela.width() - ed.width(), 0));
     });
 }
+
+// Back from a sector carrier to a per-km one, every field of the per-km panel takes typing again:
+// the toll, the additional value and the discount are reached with Tab as before.
+TEST_F(EditorWindow, BackFromASectorCarrierTheFieldsOfThePerKmModeTakeTyping) {
+    OpenOrder(1001);
+    Edit(7003, [&](TF_FechamentoFreteDetalheItem& ed) {
+        const double frota = Num("codigo_tipo_frota");
+        FocusOn(ed.DBEdit1);
+        ui.OnModal([&](QDialog&) {
+            Type(QStringLiteral("rapido"));
+            Press(Qt::Key_Return);
+        });
+        ui.Answer(mrOk);  // the farm's city has no price in that carrier's sectors
+        Press(Qt::Key_F3);
+        EXPECT_EQ(ShownSince(0), std::vector<std::string>{kMsgSetor});
+        ASSERT_TRUE(ed.PnlSetor->isVisible()) << "a sector carrier chosen";
+        for (QWidget* f : std::initializer_list<QWidget*>{ed.DBEdit11, ed.DBEdit12}) {
+            EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
+        }
+        ShowActive(&ed);
+        TypeInto(ed.DBEdit1, QStringLiteral("1"));
+        ASSERT_TRUE(ed.PnlKM->isVisible());
+        for (QWidget* f : std::initializer_list<QWidget*>{ed.DBEdit9, ed.EdtKM_NEGOCIADO, ed.EdtKM_NEGOCIADO_TERRA,
+                                                          ed.DBEdit7, ed.DBEdit10}) {
+            EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString() << " is per-km typing";
+        }
+        EXPECT_FALSE(ed.DBEdit3->isEnabled()) << "the per-km total is computed";
+        TypeInto(ed.DBEdit7, QStringLiteral("50"));
+        EXPECT_EQ(Num("valor_adicional_frete"), 50);
+        EXPECT_EQ(Num("codigo_tipo_frota"), frota) << "the clerk's 50 went to the fleet type";
+    });
+}
+
+// A receipt whose fleet type has no price in the band: the opening tells it, yet leaving without
+// typing asks nothing, and linking it to a principal does not tell it again.
+TEST_F(EditorWindow, AReceiptWithoutAPriceAsksNothingOnLeavingAndLinksSilently) {
+    OpenOrder(1011);
+    ui.Answer(mrOk);
+    Edit(7022, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_EQ(ShownSince(0), std::vector<std::string>{kMsgKm});
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(ed.isVisible());
+    });
+    EXPECT_EQ(ShownSince(1), std::vector<std::string>{}) << "Dados alterados? with nothing typed";
+    ui.Answer(mrOk);
+    Edit(7022, [&](TF_FechamentoFreteDetalheItem& ed) {
+        const size_t before = ui.Shown().size();
+        FocusOn(ed.check_recebimento);
+        Press(Qt::Key_Space);
+        EXPECT_TRUE(ed.check_recebimento->isChecked());
+        EXPECT_EQ(ShownSince(before), std::vector<std::string>{}) << "the per-km price is not the link's";
+    });
+}
+
+// A user who may not update reads the receipt and its breakdown, and is told why nothing saves.
+TEST_F(EditorWindow, AReadOnlyUserIsToldSheOnlyConsultsAndReadsTheBreakdown) {
+    OpenOrder(1001, "LUCIA", "lucia");
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        EXPECT_TRUE(ed.LblSomenteConsulta->isVisible());
+        EXPECT_THAT(ed.LblSomenteConsulta->text().toStdString(), testing::HasSubstr("somente consulta"));
+        EXPECT_TRUE(ed.b_memoria->isEnabled());
+        bool shown = false;
+        ui.OnModal([&](QDialog& window) {
+            shown = window.objectName() == QStringLiteral("F_MemoriaCalculoFrete");
+            window.done(mrCancel);
+        });
+        Press(Qt::Key_F9);
+        EXPECT_TRUE(shown) << "F9 opens the breakdown";
+    });
+}
+
+// A plant's largest amounts read whole in the per-km panel of a 1366-pixel desk's editor.
+TEST_F(EditorWindow, PlantSizeAmountsShowWholeInThePerKmPanel) {
+    // written while the order is open, then closed again, as the server allows
+    db.exec(
+        "update talix_pec.ordem_compra_gado set data_fechamento_frete = null where id_ordem_compra_gado = 1004; "
+        "update talix_pec.recebimento_gado set valor_frete = 9999999.99, valor_frete_asfalto = 9999999.99, "
+        "valor_frete_terra = 9999999.99, valor_saida = 9999999.99, valor_adicional_frete = 9999999.99, "
+        "valor_desconto_frete = 9999999.99 where id_recebimento_gado = 7008; "
+        "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+        "where id_ordem_compra_gado = 1004");
+    OpenOrder(1004);
+    Edit(7008, [&](TF_FechamentoFreteDetalheItem& ed) {
+        ShowActive(&ed);
+        for (QLabel* t : {static_cast<QLabel*>(ed.DBText12), static_cast<QLabel*>(ed.DBText16),
+                          static_cast<QLabel*>(ed.txtValorSaida)}) {
+            EXPECT_EQ(t->text().toStdString(), "9.999.999,99") << t->objectName().toStdString();
+            EXPECT_GT(t->contentsRect().width(), t->fontMetrics().horizontalAdvance(t->text()))
+                << t->objectName().toStdString() << " is cut";
+        }
+        for (QLineEdit* e : {static_cast<QLineEdit*>(ed.DBEdit3), static_cast<QLineEdit*>(ed.DBEdit7),
+                             static_cast<QLineEdit*>(ed.DBEdit10)}) {
+            EXPECT_EQ(e->text().toStdString(), "9.999.999,99") << e->objectName().toStdString();
+            EXPECT_GT(e->width() - 8, e->fontMetrics().horizontalAdvance(e->text()))
+                << e->objectName().toStdString() << " is cut";
+        }
+    });
+}
