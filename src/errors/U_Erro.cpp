@@ -14,6 +14,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/TStrings.h"
+#include "platform/ui/KeyDownHook.h"
 
 TF_Erro* F_Erro = nullptr;
 
@@ -103,6 +104,12 @@ TF_Erro::TF_Erro(QWidget* Owner) : TForm(Owner) {
                                               QStringLiteral("Copiar informações técnicas"));
     Fechar1 = PopupMenu1->Add(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), QKeySequence(Qt::Key_Return));
     PopupMenu1->AttachTo(Memo1);
+    // Escape closes the window like OK, as every message box does (the text claims the key first)
+    new TKeyDownHook(Memo1, [this](QObject* Sender, int& Key, Qt::KeyboardModifiers) {
+        if (Key != Qt::Key_Escape) return;
+        Key = 0;
+        SpeedButton1Click(Sender);
+    });
 
     Connect(SpeedButton1, &QToolButton::clicked, this, &TF_Erro::SpeedButton1Click);
     Connect(Fechar1, &QAction::triggered, this, &TF_Erro::SpeedButton1Click);

@@ -56,15 +56,18 @@ TEST_F(ErrorWindow, AConstraintViolationShowsTheServersSentenceAndKeepsTheRawMes
     EXPECT_FALSE(F_Erro->isVisible()) << "the error window stays on screen after OK";
 }
 
-TEST_F(ErrorWindow, EnterInTheMessageClosesTheWindowLikeOk) {
-    Shown seen;
-    ExpectErrorWindow(seen, [](TF_Erro& Erro) { QTest::keyClick(Erro.Memo1, Qt::Key_Return); });
+TEST_F(ErrorWindow, EnterOrEscapeInTheMessageClosesTheWindowLikeOk) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        Shown seen;
+        ExpectErrorWindow(seen, [key](TF_Erro& Erro) { QTest::keyClick(Erro.Memo1, key); });
 
-    AsAnEventHandler([&] { Execute(kFrotaInexistente); });
+        AsAnEventHandler([&] { Execute(kFrotaInexistente); });
 
-    EXPECT_EQ(seen.memo.toStdString(), kSentencaFrota);
-    EXPECT_EQ(F_Erro->ModalResult(), mrOk);
-    EXPECT_FALSE(F_Erro->isVisible());
+        EXPECT_EQ(seen.memo.toStdString(), kSentencaFrota);
+        EXPECT_EQ(F_Erro->ModalResult(), mrOk);
+        EXPECT_FALSE(F_Erro->isVisible());
+    }
 }
 
 TEST_F(ErrorWindow, TheCopyCarriesTheShownTextAndTheRawMessageInTheirLayout) {
