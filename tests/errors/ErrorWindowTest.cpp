@@ -125,15 +125,13 @@ TEST_F(ErrorWindow, FailuresOfTheDataLayerAndALostConnectionArePortugueseWithThe
              q.FieldByName("dois");
          },
          "Campo dois não encontrado.", "Field 'dois' not found"},
-        // Last: the server ends the desk's session, as when it is stopped under an open window.
+        // Last: the server ends the desk's session, as a restart does under an open window; the
+        // action connects again at once, and says to repeat it.
         {"the server ended the session",
          [this] {
              db_.scalar("select pg_terminate_backend(" + std::to_string(PQbackendPID(conn_.get())) + ", 10000)");
              Execute("select 1");
          },
-         "Sem conexão com o servidor de banco de dados.", "connection"},
-        // The server is back: the next action connects again, runs nothing and says so.
-        {"the next action", [this] { Execute("select 1"); },
          "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.", "made again"},
     };
     for (const auto& c : cases) {
@@ -148,6 +146,11 @@ TEST_F(ErrorWindow, FailuresOfTheDataLayerAndALostConnectionArePortugueseWithThe
             << c.name << ": " << F_Erro->sMensagemTecnica;
         EXPECT_NE(QGuiApplication::clipboard()->text().toStdString().find(c.technical), std::string::npos) << c.name;
     }
+    // repeated, the action works on the connection made again
+    TQuery q("Data_Base");
+    q.SQL().Add("select 1 um");
+    ASSERT_NO_THROW(q.Open());
+    EXPECT_EQ(q.FieldByName("um")->AsInteger(), 1);
 }
 
 TEST_F(ErrorWindow, AnErrorInsideAnAbortedTransactionIsStillTranslatedAndTheConnectionWorksAgain) {

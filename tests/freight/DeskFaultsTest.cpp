@@ -1,8 +1,12 @@
 // A desk when something else happens to its data or its server: another desk saved the same
 // receipt first, another desk closed the order, the connection dropped in the middle of a save
-// or while the list was open. The clerk is told clearly, the row stays in editing and nothing is
-// overwritten or half-written.
+// or while the list was open, the server restarted under the open editor or list. The clerk is
+// told clearly, the row stays in editing and nothing is overwritten or half-written.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <libpq-fe.h>
 
@@ -18,7 +22,6 @@ using namespace talix::test;
 namespace {
 
 const char* const kAlteradoPorOutro = "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
-const char* const kConexaoPerdida = "Sem conexão com o servidor de banco de dados.";
 const char* const kReconectado =
     "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.";
 
@@ -212,17 +215,13 @@ TEST_F(DeskFaults, AConnectionLostBetweenPostAndCommitWritesNothingAndTheSaveWor
 
     Save();
 
-    EXPECT_EQ(shown, kConexaoPerdida);
+    EXPECT_EQ(shown, kReconectado) << "the save found the connection lost and made it again at once";
     EXPECT_NE(F_Erro->sMensagemTecnica, "") << "the copy keeps the client library's own words";
     EXPECT_EQ(q->State(), dsEdit);
     EXPECT_EQ(q->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat(), 20);
     EXPECT_EQ(Stored("valor_desconto_frete", 7004), "0") << "half of the save reached the database";
 
-    // The host logs in again on the same handle, as it does after a network failure.
-    PQreset(host_->Handle());
-    ASSERT_EQ(PQstatus(host_->Handle()), CONNECTION_OK);
-    host_->SelectCompany(1);
-    Save();
+    Save();  // repeated, as the message says
 
     EXPECT_EQ(q->State(), dsBrowse);
     EXPECT_EQ(Stored("valor_desconto_frete", 7004), "20");
@@ -237,7 +236,7 @@ TEST_F(DeskFaults, ASearchAfterTheServerDroppedTheConnectionSaysSoInsteadOfCrash
 
     list->B_Localiza->Click();
 
-    EXPECT_EQ(shown, kConexaoPerdida);
+    EXPECT_EQ(shown, kReconectado);
     EXPECT_EQ(ui.ModalCount(), 1) << "one message, no second error";
 }
 
@@ -248,16 +247,13 @@ TEST_F(DeskFaults, TheNextActionAfterALostConnectionConnectsAgainAndSaysSo) {
     OpenList();
     const std::vector<int> before = Orders(list->Q_Ordem_Compra);
     DropDeskConnection();
-    std::string lost, back;
-    ExpectError(lost);
-    list->B_Localiza->Click();
+    std::string back;
     ExpectError(back);
     list->B_Localiza->Click();
-    EXPECT_EQ(lost, kConexaoPerdida);
-    EXPECT_EQ(back, kReconectado);
+    EXPECT_EQ(back, kReconectado) << "the first try connects again and says to repeat";
 
     list->B_Localiza->Click();
-    EXPECT_EQ(ui.ModalCount(), 2) << "the action after the reconnection failed too";
+    EXPECT_EQ(ui.ModalCount(), 1) << "the action after the reconnection failed too";
     EXPECT_EQ(Orders(list->Q_Ordem_Compra), before);
     TQuery sessao("Data_Base");
     sessao.SQL().Add("select pkg_talix.get_empresa() empresa, session_user usuario");
@@ -265,6 +261,133 @@ TEST_F(DeskFaults, TheNextActionAfterALostConnectionConnectsAgainAndSaysSo) {
     EXPECT_EQ(sessao.FieldByName("empresa")->AsInteger(), 2) << "the session's company was not set again";
     EXPECT_EQ(sessao.FieldByName("usuario")->AsString(), "ANA");
     EXPECT_EQ(PQstatus(host_->Handle()), CONNECTION_OK) << "the host's own handle is the one connected again";
+}
+
+// ---- the server restarted ---------------------------------------------------------------------
+// The server restarted is a cluster of the test's own (the shared test cluster serves tests
+// running in parallel), with a copy of the demo database and its logins.
+
+// Runs a shell command line with the project's cluster functions, and gives its exit status.
+int Sh(const std::string& Commands) {
+    const std::string script = ". '" TALIX_SOURCE_DIR "/scripts/lib/pgcluster.sh' && " + Commands;
+    setenv("TALIX_SHELL_SCRIPT", script.c_str(), 1);
+    return std::system("bash -c \"$TALIX_SHELL_SCRIPT\" >/dev/null 2>&1");
+}
+void Shell(const std::string& Commands) { ASSERT_EQ(Sh(Commands), 0) << Commands; }
+
+// A private cluster of the test's own, holding a copy of the demo database and its logins.
+class OwnCluster {
+public:
+    OwnCluster() {
+        char pattern[] = "/tmp/talix-restart.XXXXXX";
+        dir_ = mkdtemp(pattern);
+        // the logins and the demo database, copied from the test run's cluster (an existing login's
+        // error is no failure)
+        Shell(
+            "source=$PGHOST && talix_pg_start '" + dir_ + "' && cd / && " +
+            "{ \"$TALIX_PG_BIN/pg_dumpall\" -h \"$source\" --roles-only | \"$TALIX_PG_BIN/psql\" -X -q -d postgres; " +
+            "\"$TALIX_PG_BIN/pg_dump\" -h \"$source\" -Fc " + Demo() +
+            " | \"$TALIX_PG_BIN/pg_restore\" -d postgres --create; " + "true; }");
+    }
+    ~OwnCluster() {
+        Sh("talix_pg_stop '" + dir_ + "'");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string Conninfo(const std::string& User, const std::string& Password) const {
+        return "host=" + dir_ + " port=5432 dbname=" + Demo() + " user=" + User + " password=" + Password;
+    }
+    // The administrator's view of the copy, for what the desk stored.
+    std::string Scalar(const std::string& Sql) const {
+        PgConn c(PQconnectdb(("host=" + dir_ + " port=5432 dbname=" + Demo() + " user=talix_admin").c_str()));
+        PGresult* r = PQexec(c.get(), Sql.c_str());
+        std::string v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+        PQclear(r);
+        return v;
+    }
+    // Restarts the server as an administrator would, and waits until it accepts connections.
+    void Restart() const {
+        Shell("talix_pg_as_owner \"$TALIX_PG_BIN/pg_ctl\" -D '" + dir_ + "/data' -l '" + dir_ +
+              "/server.log' -m fast -w restart");
+    }
+
+private:
+    static std::string Demo() {
+        const char* demo = std::getenv("TALIX_TEST_DEMO_TEMPLATE");
+        return demo && *demo ? demo : "talix_demo";
+    }
+    std::string dir_;
+};
+
+// The cluster outlives the desk, which is closed while its server still runs.
+struct WithOwnCluster {
+    OwnCluster cluster;
+};
+
+class ServerRestart : public WithOwnCluster, public DeskFaults {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(cluster.Scalar("select count(*) > 0 from talix_pec.ordem_compra_gado"), "t")
+            << "the demo database was not copied";
+    }
+    // Logs in on the own cluster as the host does, with the session rows of company 1.
+    void LoginOnOwnCluster(const std::string& User, const std::string& Password) {
+        loggedIn_ = {User, 1};
+        host_ = std::make_unique<host::HostSession>(cluster.Conninfo(User, Password));
+        host_->SelectCompany(1);
+        host_->WriteSessionRows(1, 1);
+        DBSync(nullptr, host_->Handle(), nullptr);
+    }
+};
+
+// The editor open with a remark typed: the save after the restart says to repeat it, keeps the
+// remark, and the repeated save stores it.
+TEST_F(ServerRestart, UnderTheOpenEditorTheFirstSaveReconnectsAndTheRepeatedOneSaves) {
+    LoginOnOwnCluster("ANA", "ana");
+    OpenOrder(1001);
+    Goto(7001);
+    const size_t before = ui.ModalCount();
+    ui.OnModal([&](QDialog& Window) {
+        auto& ed = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+        ShowActive(&ed);
+        FocusOn(ed.DBEdit13);
+        Type(QStringLiteral("Conferido depois do reinicio"));
+        Press(Qt::Key_Tab);
+        cluster.Restart();
+
+        std::string shown;
+        ExpectError(shown);
+        ed.B_Grava->click();
+        EXPECT_EQ(shown, kReconectado);
+        ASSERT_TRUE(ed.isVisible()) << "the editor closed on a failed save";
+        EXPECT_EQ(ed.DBEdit13->text().toStdString(), "Conferido depois do reinicio") << "what was typed is lost";
+
+        ed.B_Grava->click();
+        EXPECT_FALSE(ed.isVisible()) << "the repeated save failed too";
+    });
+    details->b_altera->click();
+    EXPECT_EQ(ui.ModalCount(), before + 2) << "the editor and one error window";
+    EXPECT_EQ(cluster.Scalar("select observacao2 from talix_pec.recebimento_gado where id_recebimento_gado = 7001"),
+              "Conferido depois do reinicio");
+}
+
+// The list's Localizar after the restart says to repeat it; the repeated one lists the orders.
+TEST_F(ServerRestart, UnderTheListTheFirstSearchReconnectsAndTheRepeatedOneLists) {
+    LoginOnOwnCluster("ANA", "ana");
+    OpenList();
+    const std::vector<int> orders = Orders(list->Q_Ordem_Compra);
+    ASSERT_FALSE(orders.empty());
+    cluster.Restart();
+
+    std::string shown;
+    ExpectError(shown);
+    list->B_Localiza->Click();
+    EXPECT_EQ(shown, kReconectado);
+
+    const size_t before = ui.ModalCount();
+    list->B_Localiza->Click();
+    EXPECT_EQ(ui.ModalCount(), before) << "the repeated search failed too";
+    EXPECT_EQ(Orders(list->Q_Ordem_Compra), orders);
 }
 
 }  // namespace

@@ -49,22 +49,21 @@ TEST_F(ConnectionTest, CommittingAFailedTransactionIsAnError) {
     EXPECT_FALSE(database_.InTransaction());
 }
 
-TEST_F(ConnectionTest, AKilledBackendIsADatabaseErrorAndTheNextStatementConnectsAgain) {
+TEST_F(ConnectionTest, AKilledBackendConnectsAgainAtOnceAndTheRepeatedStatementRuns) {
     TQuery pid("Data_Base");
     pid.SQL().Add("select pg_backend_pid() pid");
     pid.Open();
     db_.exec("select pg_terminate_backend(" + pid.FieldByName("pid")->AsString() + ")");
     TQuery q("Data_Base");
     q.SQL().Add("select 1");
-    EXPECT_THROW(q.Open(), EDatabaseError);
-    EXPECT_FALSE(database_.InTransaction());
-    // The next statement finds the connection lost: it connects again, runs nothing and says so.
+    // The statement finds the connection lost: it connects again at once, runs nothing and says so.
     try {
         q.Open();
         ADD_FAILURE() << "the statement ran on a connection made again behind the caller's back";
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(e.SQLState(), "08003");
     }
+    EXPECT_FALSE(database_.InTransaction());
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
     EXPECT_NE(pid.FieldByName("pid")->AsString(), std::to_string(PQbackendPID(database_.Handle())));

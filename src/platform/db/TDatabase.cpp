@@ -208,10 +208,9 @@ PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValu
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     std::string sqlState = state ? state : "";
     if (message.empty()) message = "The statement failed";
-    if (PQstatus(handle_) == CONNECTION_BAD) {
-        if (sqlState.empty()) sqlState = "08006";
-        throw EDatabaseError::Local(Trim(message), kSemConexao, sqlState, sql);
-    }
+    // The server went away (a restart): connect again at once, so that the user's next try works;
+    // what the action had done is gone with the old session, and the message says to repeat it.
+    if (PQstatus(handle_) == CONNECTION_BAD) Reconnect(sql);
     throw EDatabaseError(Trim(message), sqlState, sql);
 }
 
