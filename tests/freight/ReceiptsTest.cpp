@@ -209,6 +209,7 @@ TEST_F(Receipts, TheWindowShowsTheListsOrderAndKeepsOnlyTheModifyShortcut) {
     EXPECT_FALSE(details->Adiciona1->Enabled());
     EXPECT_FALSE(details->Exclui1->Enabled());
     EXPECT_TRUE(details->Modifica1->Enabled());
+    EXPECT_EQ(details->Modifica1->text().toStdString(), "&Modifica\tEnter") << "the key named in Portuguese";
     EXPECT_EQ(details->PageControl2->currentIndex(), 0);
     EXPECT_EQ(details->Q_Ultima_Compra->FieldByName("km_negociado")->DisplayFormat(), "###,##0.000");
 }

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 
 #include "platform/ui/KeyDispatch.h"
+#include "platform/ui/TsiLang.h"
 
 namespace {
 
@@ -345,8 +346,14 @@ void TMenuItem::SetShortCut(const QKeySequence& ShortCut) {
 
 void TMenuItem::ShowText() {
     // The shortcut is only shown here; the key dispatch of the carrier runs it.
-    setText(shortCut_.isEmpty() ? caption_
-                                : caption_ + QLatin1Char('\t') + shortCut_.toString(QKeySequence::NativeText));
+    QString tecla = shortCut_.toString(QKeySequence::NativeText);
+    // Qt's translations leave the Enter key's name in English: the name its keyboards print
+    if (siLangDispatcher_Main) {
+        const char* const enter[] = {"Enter", "Intro", "Return"};
+        const int idioma = std::clamp(siLangDispatcher_Main->ActiveLanguage(), 1, 3);
+        tecla.replace(QStringLiteral("Return"), QString::fromLatin1(enter[idioma - 1]));
+    }
+    setText(shortCut_.isEmpty() ? caption_ : caption_ + QLatin1Char('\t') + tecla);
 }
 
 void TMenuItem::Click() { emit triggered(false); }
