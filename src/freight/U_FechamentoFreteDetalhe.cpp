@@ -67,6 +67,16 @@ const char* const kSqlVerificaFechamento[] = {
     "AND r.id_ordem_compra_gado = :id_ordem_compra_gado",
 };
 
+// The receipts whose last km change the manager has not approved, and whether the company
+// requires the approval (its server then refuses the closing itself).
+const char* const kSqlKmSemAprovacao[] = {
+    "SELECT pkg_ordem_compra_gado.km_sem_aprovacao(oc.id_ordem_compra_gado) recebimentos,",
+    "       coalesce(p.exige_aprovacao_km, 0) exige_aprovacao_km",
+    "FROM talix_pec.ordem_compra_gado oc",
+    "LEFT JOIN talix_pec.parametro_ordem_compra_gado p ON p.codigo_empresa = oc.codigo_empresa",
+    "WHERE oc.id_ordem_compra_gado = CAST(:ordem_compra AS integer)",
+};
+
 // The order's freight state as stored now, whatever the loaded receipts say.
 const char* const kSqlFechamentoAtual[] = {
     "SELECT /*PRG# 6759*/ oc.data_fechamento_frete", "FROM talix_pec.ordem_compra_gado oc",
@@ -481,19 +491,24 @@ void TF_FechamentoFreteDetalhe::VerificaFechamentoAtual(bool Fechado) {
 
 void TF_FechamentoFreteDetalhe::FechaFrete() {
     // Every receipt counts: an additional value on any of them needs the permission.
-    bool temValorAdicional = false;
+    QStringList comValorAdicional;
     const TField* adicional = Q_Recebimento->FieldByName("valor_adicional_frete");
+    const TField* recebimento = Q_Recebimento->FieldByName("id_recebimento_gado");
     for (int row = 0; row < Q_Recebimento->RecordCount(); ++row) {
-        if (adicional->ValueAt(row).AsFloat() > 0) temValorAdicional = true;
+        if (adicional->ValueAt(row).AsFloat() > 0) comValorAdicional << Q(recebimento->ValueAt(row).AsString());
     }
-    if (temValorAdicional) {
+    if (!comValorAdicional.isEmpty()) {
         const std::string usuario = UsuarioBanco();
         if (!VerificaPermissaoValorAdicional(usuario)) {
-            MessageDlg(QString::fromUtf8("Atenção! Foi informado \"Valor Adicional\" para o frete e o usuário \"") +
-                           Q(usuario) +
-                           QString::fromUtf8("\" não possui permissão para fechar frete com Valor Adicional! "
-                                             "Verifique nos Parâmetros de Originação aba Faturamento/Fechamento Frete"),
-                       mtWarning, mbOK);
+            // the receipts are named, as the other refusals of the closing name theirs
+            MessageDlg(
+                QString::fromUtf8("Atenção! Foi informado \"Valor Adicional\" para o frete e o usuário \"") +
+                    Q(usuario) +
+                    QString::fromUtf8("\" não possui permissão para fechar frete com Valor Adicional! "
+                                      "Verifique nos Parâmetros de Originação aba Faturamento/Fechamento Frete") +
+                    QString::fromUtf8(". Recebimentos com Valor Adicional: %1.")
+                        .arg(comValorAdicional.join(QStringLiteral(", "))),
+                mtWarning, mbOK);
             if (DBGrid2->isVisible() && DBGrid2->isEnabled()) DBGrid2->setFocus(Qt::OtherFocusReason);
             Abort();
         }
@@ -510,10 +525,28 @@ void TF_FechamentoFreteDetalhe::FechaFrete() {
     }
 
     VerificaTabelasFrete();
+    ConfirmaKmSemAprovacao();
 
     ExecutaProcedimentoFrete("pkg_ordem_compra_gado.fechar_frete");
     Q_Recebimento->Close();
     Q_Recebimento->Open();
+}
+
+void TF_FechamentoFreteDetalhe::ConfirmaKmSemAprovacao() {
+    TQuery q("Data_Base");
+    q.SQL().AddStrings(kSqlKmSemAprovacao);
+    q.ParamByName("ordem_compra").SetAsFloat(OrdemCompra());
+    q.Open();
+    if (q.IsEmpty() || q.FieldByName("recebimentos")->IsNull() || q.FieldByName("exige_aprovacao_km")->AsFloat() == 1) {
+        return;
+    }
+    const QString pergunta =
+        QString::fromUtf8(
+            "Atenção! A alteração do KM Negociado dos recebimentos %1 não foi aprovada pelo Gestor. "
+            "Deseja fechar o frete da ordem de compra %2 assim mesmo?")
+            .arg(Q(q.FieldByName("recebimentos")->AsString()))
+            .arg(qint64(OrdemCompra()));
+    if (MessageDlg(pergunta, mtConfirmation, mbYesNo) != mrYes) Abort();
 }
 
 void TF_FechamentoFreteDetalhe::VerificaTabelasFrete() {

@@ -91,6 +91,9 @@ private:
     bool DesfazFechamentoFrete();
     // Refuses the closing when a receipt's carrier has no price table of the kind it uses.
     void VerificaTabelasFrete();
+    // Km changes the manager has not approved, where the company does not require the approval:
+    // the clerk confirms closing all the same (elsewhere the server refuses the closing).
+    void ConfirmaKmSemAprovacao();
     // The authoriser who logged in approves, on their own connection, the reopening of the order
     // by this desk's session; the server's reopening uses that approval up.
     void AutorizaDesfazerFechamento(TF_VerificaSenha& Dialogo);

@@ -14,23 +14,30 @@ namespace {
 // The changes of the order and of its receipts, newest first, the columns of one change in the
 // order the server recorded them, at the desk's local time. Each column is named as the item
 // editor captions it and its values shown in the editor's formats (V: money, K: km, D: date, H:
-// date and time); the server records numbers plainly and times in ISO 8601.
+// date and time, S: the state of a km approval); the server records numbers plainly and times in
+// ISO 8601. An order's closing date set or cleared reads as its closing or its reopening.
 const char* const kSqlHistorico[] = {
     "select h.id_historico_frete,",
     "       date_trunc('second', h.data_alteracao)::timestamp(0) data_alteracao,",
     "       h.id_recebimento_gado,",
-    "       coalesce(c.campo, h.coluna) campo,",
+    "       case when h.coluna <> 'data_fechamento_frete' then coalesce(c.campo, h.coluna)",
+    "            when h.valor_novo is null then 'Reabertura do Frete'",
+    "            else 'Fechamento do Frete' end campo,",
     "       case c.formato",
     "            when 'V' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
     "            when 'K' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,990.000'), ',.', '.,')",
     "            when 'D' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY')",
     "            when 'H' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
+    "            when 'S' then case h.valor_anterior when 'P' then 'Pendente' when 'A' then 'Aprovada'",
+    "                                           when 'R' then 'Rejeitada' end",
     "            else h.valor_anterior end valor_anterior,",
     "       case c.formato",
     "            when 'V' then translate(to_char(h.valor_novo::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
     "            when 'K' then translate(to_char(h.valor_novo::numeric, 'FM999,999,990.000'), ',.', '.,')",
     "            when 'D' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY')",
     "            when 'H' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
+    "            when 'S' then case h.valor_novo when 'P' then 'Pendente' when 'A' then 'Aprovada'",
+    "                                           when 'R' then 'Rejeitada' end",
     "            else h.valor_novo end valor_novo,",
     "       coalesce(u.nome, h.usuario) nome_usuario,",
     "       coalesce(a.nome, h.usuario_autorizador) nome_autorizador",
@@ -58,6 +65,7 @@ const char* const kSqlHistorico[] = {
     "                    ('valor_adicional_frete', 'Adicional', 'V'),",
     "                    ('valor_desconto_frete', 'Desconto', 'V'),",
     "                    ('valor_frete', 'Valor Frete', 'V'),",
+    "                    ('aprovacao_km_negociado', 'Aprovação KM Negociado', 'S'),",
     "                    ('data_fechamento_frete', 'Fechamento do Frete', 'H')) c (coluna, campo, formato)",
     "         on c.coluna = h.coluna",
     "  left join talix_rh.funcionario u on u.username = h.usuario",

@@ -95,6 +95,12 @@ TEST(KmApproval, AJustifiedChangeWaitsForTheManagerALaterOneSupersedesItAndTheMa
                     "where id_aprovacao_km_negociado = " +
                         lastOf(a, 7006)),
               "R Rota\tinformada errada");
+    // each decision is in its receipt's freight history, with the manager who made it
+    EXPECT_EQ(value(a,
+                    "select string_agg(concat_ws(' ', id_recebimento_gado, valor_anterior, valor_novo, usuario, "
+                    "usuario_autorizador), ' | ' order by id_historico_frete) from talix_pec.historico_frete "
+                    "where coluna = 'aprovacao_km_negociado'"),
+              "7006 P A ROBERTO ROBERTO | 7006 P R ROBERTO ROBERTO");
     ok(a, "rollback");
 }
 

@@ -750,6 +750,7 @@ TEST(LeastPrivilege, ApplicationUsersCallOnlyTheRoutinesTheLibraryCalls) {
         "pkg_ordem_compra_gado.decide_km_negociado",
         "pkg_ordem_compra_gado.desfaz_fechar_frete",
         "pkg_ordem_compra_gado.fechar_frete",
+        "pkg_ordem_compra_gado.km_sem_aprovacao",  // the closing's question about km changes
         "pkg_parametros.permite_vlr_adicional_frete",
         "pkg_propriedade_rural_distanc.distancia_propriedade_rural",
         "pkg_talix.get_empresa",

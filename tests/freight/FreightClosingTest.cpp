@@ -63,6 +63,32 @@ TEST_F(FreightClosing, ACompleteOrderClosesAndTheButtonOffersToUndoIt) {
     EXPECT_EQ(Status(), "Frete da ordem 1003 fechado.") << "the closing gives no sign that it happened";
 }
 
+// Where the company does not require the manager's approval, km changes still waiting or
+// rejected are named and the clerk confirms the closing; where it does, the server refuses.
+TEST_F(FreightClosing, KmChangesNotApprovedAreNamedAndTheClerkConfirmsTheClosing) {
+    db.exec(
+        "insert into talix_pec.aprovacao_km_negociado (id_recebimento_gado, id_ordem_compra_gado, codigo_empresa, "
+        "km_novo, justificativa, usuario_alteracao, data_alteracao, situacao, usuario_decisao, data_decisao, "
+        "observacao_decisao) values "
+        "(7006, 1003, 1, 150, 'Desvio', 'CARLOS', localtimestamp(0), 'P', null, null, null), "
+        "(7007, 1003, 1, 90, 'Balsa', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), 'Sem recibo')");
+    OpenOrder(1003);
+    const std::string question =
+        "Atenção! A alteração do KM Negociado dos recebimentos 7006 (pendente), 7007 (rejeitada) não foi aprovada "
+        "pelo Gestor. Deseja fechar o frete da ordem de compra 1003 assim mesmo?";
+    ui.Answer(mrNo);
+    details->SpeedButton1->Click();
+    ASSERT_EQ(ui.Shown().size(), 1u);
+    EXPECT_EQ(ui.Last().Text.toStdString(), question);
+    EXPECT_EQ(ui.Last().Buttons, mbYesNo);
+    EXPECT_EQ(Closed(1003), "open");
+
+    ui.Answer(mrYes);
+    details->SpeedButton1->Click();
+    EXPECT_EQ(ui.Last().Text.toStdString(), question);
+    EXPECT_NE(Closed(1003), "open");
+}
+
 TEST_F(FreightClosing, AReceiptWithANullFreightValuePassesTheCompletenessCount) {
     // Only a missing carrier or a freight value of 0 is counted; null is neither.
     db.exec("update talix_pec.recebimento_gado set valor_frete = null where id_recebimento_gado = 7006");
@@ -96,7 +122,8 @@ const Refusal kRefusals[] = {
     {"AdditionalValueWithoutPermission", 1003,
      "update talix_pec.recebimento_gado set valor_adicional_frete = 25 where id_recebimento_gado = 7007", 7006,
      "Atenção! Foi informado \"Valor Adicional\" para o frete e o usuário \"ANA\" não possui permissão para fechar "
-     "frete com Valor Adicional! Verifique nos Parâmetros de Originação aba Faturamento/Fechamento Frete",
+     "frete com Valor Adicional! Verifique nos Parâmetros de Originação aba Faturamento/Fechamento Frete. "
+     "Recebimentos com Valor Adicional: 7007.",
      mtWarning},
     // The linked receipt is outside the completeness count but its carrier is checked.
     {"LinkedReceiptsCarrierWithoutCalculation", 1003,

@@ -76,7 +76,7 @@ TEST_F(FreightHistoryWindow, ASupervisorsJustifiedKmChangeShowsTheKmTheJustifica
         << ::testing::PrintToString(rows);
 }
 
-TEST_F(FreightHistoryWindow, AClosingAndAnApprovedReopeningShowNewestFirstWithTheApprover) {
+TEST_F(FreightHistoryWindow, AClosingAndAnApprovedReopeningAreNamedSoNewestFirstWithTheApprover) {
     OpenOrder(1003);
     details->SpeedButton1->Click();  // closes
     ASSERT_EQ(details->SpeedButton1->Caption().toStdString(), "&Desfaz Fechamento");
@@ -96,7 +96,7 @@ TEST_F(FreightHistoryWindow, AClosingAndAnApprovedReopeningShowNewestFirstWithTh
     const std::string closing = rows[1].substr(std::string(" | Fechamento do Frete |  | ").size());
     EXPECT_EQ(closing.substr(0, 10), DateToStr(Date()));
     EXPECT_EQ(rows[0],
-              " | Fechamento do Frete | " + closing.substr(0, 19) + " |  | Ana Paula Rodrigues | Carlos Eduardo Moura");
+              " | Reabertura do Frete | " + closing.substr(0, 19) + " |  | Ana Paula Rodrigues | Carlos Eduardo Moura");
     EXPECT_EQ(rows[1], " | Fechamento do Frete |  | " + closing.substr(0, 19) + " | Ana Paula Rodrigues | ");
 }
 
