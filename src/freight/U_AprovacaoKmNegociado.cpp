@@ -29,12 +29,14 @@ const char* const kSqlAprovacao[] = {
     "a.id_ordem_compra_gado ordem_compra,",
     "a.id_recebimento_gado recebimento,",
     "pr.id_propriedade_rural||'-'||pr.descricao fazenda,",
-    "km.km_cadastro, a.km_novo km_negociado,",
-    "a.km_novo - km.km_cadastro diferenca_km,",
-    "round(100 * (a.km_novo - km.km_cadastro) / nullif(km.km_cadastro, 0), 2) percentual_km,",
-    "km.km_cadastro_terra, a.km_terra_novo km_negociado_terra,",
-    "a.km_terra_novo - km.km_cadastro_terra diferenca_km_terra,",
-    "round(100 * (a.km_terra_novo - km.km_cadastro_terra) / nullif(km.km_cadastro_terra, 0), 2) percentual_km_terra,",
+    "oc.data_fechamento_frete,",
+    // the km before and after the change, as the change itself recorded them
+    "coalesce(a.km_anterior,0) km_anterior, a.km_novo km_negociado,",
+    "a.km_novo - coalesce(a.km_anterior,0) diferenca_km,",
+    "round(100 * (a.km_novo - a.km_anterior) / nullif(a.km_anterior, 0), 2) percentual_km,",
+    "coalesce(a.km_terra_anterior,0) km_terra_anterior, a.km_terra_novo km_negociado_terra,",
+    "a.km_terra_novo - coalesce(a.km_terra_anterior,0) diferenca_km_terra,",
+    "round(100 * (a.km_terra_novo - a.km_terra_anterior) / nullif(a.km_terra_anterior, 0), 2) percentual_km_terra,",
     "a.usuario_alteracao, a.data_alteracao, a.justificativa,",
     "a.situacao codigo_situacao,",
     "case a.situacao when 'P' then 'Pendente' when 'A' then 'Aprovada' else 'Rejeitada' end situacao,",
@@ -48,17 +50,13 @@ const char* const kSqlAprovacao[] = {
     "where i.id_recebimento_gado = r.id_recebimento_gado) quantidade_bovino,",
     "r.cabecas_negociada, coalesce(r.valor_pedagio,0) valor_pedagio, r.valor_adicional_frete,",
     "r.valor_desconto_frete, r.valor_frete,",
-    "cast(null as numeric) frete_km_cadastro, cast(null as numeric) frete_km_negociado",
+    "cast(null as numeric) frete_km_anterior, cast(null as numeric) frete_km_negociado",
     "from talix_pec.aprovacao_km_negociado a",
     "join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = a.id_ordem_compra_gado",
     "join talix_pec.recebimento_gado r on r.id_recebimento_gado = a.id_recebimento_gado",
     "left join talix_ven.transportadora t on t.sequencial_transportadora = r.sequencial_transportadora",
     "left join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra",
     "left join talix_pec.propriedade_rural pr on pr.id_propriedade_rural = r.id_propriedade_rural",
-    "cross join lateral (select",
-    "pkg_propriedade_rural_distanc.distancia_propriedade_rural(r.id_propriedade_rural, oc.codigo_empresa, 'A') km_cadastro,",
-    "pkg_propriedade_rural_distanc.distancia_propriedade_rural(r.id_propriedade_rural, oc.codigo_empresa, 'T') km_cadastro_terra",
-    ") km",
     "where a.codigo_empresa = CAST(:empresa AS integer)",
     "and oc.data_abate between :data_inicial and :data_final",
     "and a.id_aprovacao_substituta is null",
@@ -168,14 +166,15 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
         {"ordem_compra", "Ordem Compra", 70, true},
         {"recebimento", "Recebimento", 70, true},
         {"fazenda", "Propriedade Rural", 160, false},
-        {"frete_km_cadastro", "Frete Km Cadastro", 80, true},
-        {"frete_km_negociado", "Frete Km Negociado", 80, true},
-        {"km_cadastro", "Km Cadastro", 60, true},
-        {"km_negociado", "Km Negociado", 60, true},
+        {"data_fechamento_frete", "Frete Fechado em", 80, false},
+        {"frete_km_anterior", "Frete Antes", 80, true},
+        {"frete_km_negociado", "Frete Depois", 80, true},
+        {"km_anterior", "Km Antes", 60, true},
+        {"km_negociado", "Km Depois", 60, true},
         {"diferenca_km", "Diferença", 55, true},
         {"percentual_km", "%", 45, true},
-        {"km_cadastro_terra", "Km Cadastro Terra", 60, true},
-        {"km_negociado_terra", "Km Negociado Terra", 60, true},
+        {"km_terra_anterior", "Km Terra Antes", 60, true},
+        {"km_negociado_terra", "Km Terra Depois", 60, true},
         {"diferenca_km_terra", "Diferença Terra", 55, true},
         {"percentual_km_terra", "% Terra", 45, true},
         {"usuario_alteracao", "Alterado por", 70, false},
@@ -191,6 +190,12 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
                                     c.numero ? Qt::AlignRight : Qt::AlignLeft);
     DBGrid_Aprovacao->SetFirstColumnFrozen(true);
     SetAlign(DBGrid_Aprovacao, alClient);
+    // only a change still pending can be decided
+    QItemSelectionModel* escolha = DBGrid_Aprovacao->selectionModel();
+    ConnectGuarded(escolha, &QItemSelectionModel::selectionChanged, this,
+                   [this](const QItemSelection&, const QItemSelection&) { HabilitaDecisao(); });
+    ConnectGuarded(escolha, &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex&, const QModelIndex&) { HabilitaDecisao(); });
 
     Connect(B_Aprovar, &QToolButton::clicked, this, &TF_AprovacaoKmNegociado::B_AprovarClick);
     Connect(B_Rejeitar, &QToolButton::clicked, this, &TF_AprovacaoKmNegociado::B_RejeitarClick);
@@ -231,22 +236,32 @@ void TF_AprovacaoKmNegociado::B_LocalizaClick(QObject* Sender) {
 }
 
 void TF_AprovacaoKmNegociado::Q_AprovacaoAfterOpen(TDataSet* DataSet) {
-    for (const char* km : {"km_cadastro", "km_negociado", "diferenca_km", "km_cadastro_terra", "km_negociado_terra",
+    for (const char* km : {"km_anterior", "km_negociado", "diferenca_km", "km_terra_anterior", "km_negociado_terra",
                            "diferenca_km_terra"})
         DataSet->FieldByName(km)->SetDisplayFormat("###,##0.000");
     for (const char* percentual : {"percentual_km", "percentual_km_terra"})
         DataSet->FieldByName(percentual)->SetDisplayFormat("##0.00");
     for (const char* momento : {"data_alteracao", "data_decisao"})
         DataSet->FieldByName(momento)->SetDisplayFormat("dd/mm/yyyy hh:nn");
-    for (const char* frete : {"frete_km_cadastro", "frete_km_negociado"})
-        DataSet->FieldByName(frete)->SetDisplayFormat("###,##0.00");
+    DataSet->FieldByName("data_fechamento_frete")->SetDisplayFormat("dd/mm/yyyy");
+    for (const char* frete : {"frete_km_anterior", "frete_km_negociado"})
+        DataSet->FieldByName(frete)->SetDisplayFormat("##,###,##0.00");
     PrecificaKms(*DataSet);
-    B_Aprovar->setEnabled(!DataSet->IsEmpty());
-    B_Rejeitar->setEnabled(!DataSet->IsEmpty());
+    HabilitaDecisao();
 }
 
-// Each change's freight at the farm's registered km and at the km asked for, priced as the editor
-// prices: what approving it costs is the difference.
+void TF_AprovacaoKmNegociado::HabilitaDecisao() {
+    const std::vector<int> linhas = LinhasSelecionadas();
+    const TField* situacao = Q_Aprovacao->Active() ? Q_Aprovacao->FieldByName("codigo_situacao") : nullptr;
+    const bool pendentes = !linhas.empty() && std::all_of(linhas.begin(), linhas.end(), [situacao](int linha) {
+        return situacao->ValueAt(linha).AsString() == "P";
+    });
+    B_Aprovar->setEnabled(pendentes);
+    B_Rejeitar->setEnabled(pendentes);
+}
+
+// Each change's freight at the km before it and at the km asked for, priced as the editor prices:
+// what approving it costs is the difference.
 void TF_AprovacaoKmNegociado::PrecificaKms(TDataSet& Aprovacoes) {
     Aprovacoes.DisableControls();
     const auto reativa = qScopeGuard([&Aprovacoes] {
@@ -256,29 +271,38 @@ void TF_AprovacaoKmNegociado::PrecificaKms(TDataSet& Aprovacoes) {
     for (Aprovacoes.First(); !Aprovacoes.Eof(); Aprovacoes.Next()) {
         preco_frete::Recebimento negociado = memoria_calculo::DoRegistro(
             Aprovacoes, Aprovacoes.FieldByName("ordem_compra")->AsFloat());
-        preco_frete::Recebimento cadastro = negociado;
-        cadastro.KmAsfalto = Aprovacoes.FieldByName("km_cadastro")->AsFloat();
-        cadastro.KmTerra = Aprovacoes.FieldByName("km_cadastro_terra")->AsFloat();
+        preco_frete::Recebimento anterior = negociado;
+        anterior.KmAsfalto = Aprovacoes.FieldByName("km_anterior")->AsFloat();
+        anterior.KmTerra = Aprovacoes.FieldByName("km_terra_anterior")->AsFloat();
         Aprovacoes.Edit();
-        Aprovacoes.FieldByName("frete_km_cadastro")->SetAsFloat(preco_frete::Calcula(cadastro).Total);
+        Aprovacoes.FieldByName("frete_km_anterior")->SetAsFloat(preco_frete::Calcula(anterior).Total);
         Aprovacoes.FieldByName("frete_km_negociado")->SetAsFloat(preco_frete::Calcula(negociado).Total);
         Aprovacoes.Post();
     }
 }
 
-std::vector<double> TF_AprovacaoKmNegociado::AprovacoesSelecionadas() const {
+std::vector<int> TF_AprovacaoKmNegociado::LinhasSelecionadas() const {
+    if (!Q_Aprovacao->Active() || Q_Aprovacao->IsEmpty()) return {};
     std::vector<int> linhas;
     for (const QModelIndex& i : DBGrid_Aprovacao->selectionModel()->selectedRows()) linhas.push_back(i.row());
-    if (linhas.empty() && Q_Aprovacao->Active() && Q_Aprovacao->RecNo() > 0) linhas.push_back(Q_Aprovacao->RecNo() - 1);
+    if (linhas.empty() && Q_Aprovacao->RecNo() > 0) linhas.push_back(Q_Aprovacao->RecNo() - 1);
     std::sort(linhas.begin(), linhas.end());
+    return linhas;
+}
+
+std::vector<double> TF_AprovacaoKmNegociado::AprovacoesSelecionadas() const {
     std::vector<double> aprovacoes;
-    for (int linha : linhas) aprovacoes.push_back(Q_Aprovacao->FieldByName("aprovacao")->ValueAt(linha).AsFloat());
+    for (int linha : LinhasSelecionadas())
+        aprovacoes.push_back(Q_Aprovacao->FieldByName("aprovacao")->ValueAt(linha).AsFloat());
     return aprovacoes;
 }
 
-void TF_AprovacaoKmNegociado::B_AprovarClick(QObject*) { Decide(true); }
+void TF_AprovacaoKmNegociado::B_AprovarClick(QObject*) {
+    if (B_Aprovar->isEnabled()) Decide(true);  // its key does no more than the button
+}
 
 void TF_AprovacaoKmNegociado::B_RejeitarClick(QObject*) {
+    if (!B_Rejeitar->isEnabled()) return;
     if (Memo_Observacao->Text().trimmed().isEmpty()) {
         MessageDlg(
             QString::fromUtf8("Atenção! Para rejeitar a alteração do KM Negociado é necessário informar a observação."),

@@ -1,6 +1,7 @@
 // The manager's approvals of negotiated-km changes: the changes of a company's orders slaughtered
-// in a period, by state, with the farm's registered km against the negotiated km on each road;
-// approves or rejects the selected rows, a rejection with its note. The server decides who may.
+// in a period, by state, with the km before and after the change on each road and the freight at
+// each; approves or rejects the selected pending rows, a rejection with its note. The server
+// decides who may.
 #pragma once
 
 #include <vector>
@@ -46,8 +47,11 @@ public:
     void Q_AprovacaoAfterOpen(TDataSet* DataSet);
     void PrecificaKms(TDataSet& Aprovacoes);
 
-    // The approvals of the selected rows, or of the current row when none is selected.
+    // The selected rows, or the current row when none is selected, and their approvals.
+    std::vector<int> LinhasSelecionadas() const;
     std::vector<double> AprovacoesSelecionadas() const;
+    // Aprovar and Rejeitar only while every chosen change is pending.
+    void HabilitaDecisao();
 
     // True when the connected user may decide negotiated-km changes.
     static bool PermiteAprovar();

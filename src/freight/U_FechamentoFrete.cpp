@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QScopeGuard>
 
@@ -84,6 +85,9 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     b_aprovacoes = new TSpeedButton(ToolBar1, QStringLiteral("b_aprovacoes"), QString::fromUtf8("&Aprovações KM"),
                                     QString::fromUtf8("Aprovar ou rejeitar as alterações do KM Negociado"));
     b_aprovacoes->setVisible(false);
+    // the caption is wider than a tool bar button: it is read whole
+    b_aprovacoes->setFixedWidth(
+        QFontMetrics(b_aprovacoes->font()).horizontalAdvance(QString::fromUtf8("Aprovações KM")) + 16);
 
     Q_Empresa = new TQuery("Data_Base", this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));

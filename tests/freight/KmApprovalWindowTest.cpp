@@ -92,13 +92,16 @@ TEST_F(KmApprovalWindow, TheSupervisorsJustifiedSaveWaitsForTheManagerWhoRejects
     OpenList();
     ASSERT_TRUE(list->b_aprovacoes->isVisible());
     EXPECT_EQ(list->b_aprovacoes->Caption(), QString::fromUtf8("&Aprovações KM"));
+    EXPECT_GT(list->b_aprovacoes->width(),
+              list->b_aprovacoes->fontMetrics().horizontalAdvance(QString::fromUtf8("Aprovações KM")))
+        << "the caption is cut";
     OpenApprovals([&](TF_AprovacaoKmNegociado& w) {
-        // the farm's registered 120 + 15 km against the negotiated 120 + 20, and the freight at each
-        // (asphalt at 4,50 and dirt at 6,20 a km, exit value 180)
+        // the km before the change, 120 + 15, against the 120 + 20 asked for, and the freight at each
+        // (asphalt at 4,50 and dirt at 6,20 a km, exit value 180); the order is open
         const std::string quando = w.Q_Aprovacao->FieldByName("data_alteracao")->DisplayText();
         EXPECT_EQ(quando.substr(0, 10), DateToStr(Date())) << quando;
         EXPECT_EQ(GridRows(w.DBGrid_Aprovacao),
-                  (std::vector<std::string>{"1001 | 7001 | 1-Fazenda Santa Rita | 813,00 | 844,00 | "
+                  (std::vector<std::string>{"1001 | 7001 | 1-Fazenda Santa Rita |  | 813,00 | 844,00 | "
                                             "120,000 | 120,000 | 0,000 | 0,00 | "
                                             "15,000 | 20,000 | 5,000 | 33,33 | CARLOS | " +
                                             quando + " | Desvio pela ponte nova | Pendente |  |  | "}));
@@ -192,6 +195,64 @@ TEST_F(KmApprovalWindow, TheReceiptsMarkTheLastKmChangePendingOrRejectedWithTheL
     EXPECT_EQ(details->Legenda_KmRejeitado->text().toStdString(), "KM Negociado rejeitado pelo Gestor");
     EXPECT_TRUE(details->Legenda_KmPendente->styleSheet().contains(QStringLiteral("#ffecaa")));
     EXPECT_TRUE(details->Legenda_KmRejeitado->styleSheet().contains(QStringLiteral("#ffc4c4")));
+}
+
+// A change of the dirt road only shows the asphalt unchanged: the km before and after are the
+// change's own, not the farm's registered km. A decided change offers no decision, and a closed
+// order says so.
+TEST_F(KmApprovalWindow, EachChangeShowsItsKmBeforeAndAfterAndOnlyAPendingOneIsDecided) {
+    db.exec(
+        "update talix_pec.recebimento_gado set km_negociado = 140, km_negociado_terra = 0, ctrc = 'CT-7003', "
+        "serie = '1' "
+        "where id_recebimento_gado = 7003; "
+        "set session authorization \"CARLOS\"; "
+        "update talix_pec.recebimento_gado set km_negociado_terra = 12.5, justificativa_km_negociado = 'Estrada vicinal' "
+        "where id_recebimento_gado = 7003; "
+        "reset session authorization; "
+        "insert into talix_pec.aprovacao_km_negociado (id_recebimento_gado, id_ordem_compra_gado, codigo_empresa, "
+        "km_anterior, km_terra_anterior, km_novo, km_terra_novo, justificativa, usuario_alteracao, data_alteracao, "
+        "situacao, usuario_decisao, data_decisao, observacao_decisao) values "
+        "(7008, 1004, 1, 80, 20, 90, 20, 'Balsa', 'CARLOS', localtimestamp(0), 'R', 'ROBERTO', localtimestamp(0), "
+        "'Sem recibo')");
+    const std::string fechada = db.scalar(
+        "select to_char(data_fechamento_frete, 'DD/MM/YYYY') from talix_pec.ordem_compra_gado "
+        "where id_ordem_compra_gado = 1004");
+    Login("ROBERTO", "roberto");
+    OpenList();
+    OpenApprovals([&](TF_AprovacaoKmNegociado& w) {
+        w.DataInicial->SetDate(Date() - 90);
+        w.CheckBox_Rejeitadas->SetChecked(true);
+        w.B_Localiza->Click();
+        ASSERT_EQ(Receipts(w), (std::vector<int>{7003, 7008}));
+        TQuery* q = w.Q_Aprovacao;
+        const auto shown = [q](const char* field) { return q->FieldByName(field)->DisplayText(); };
+        q->First();
+        EXPECT_EQ(shown("km_anterior"), "140,000");
+        EXPECT_EQ(shown("km_negociado"), "140,000");
+        EXPECT_EQ(shown("diferenca_km"), "0,000") << "the asphalt did not change";
+        EXPECT_EQ(shown("km_terra_anterior"), "0,000");
+        EXPECT_EQ(shown("km_negociado_terra"), "12,500");
+        EXPECT_EQ(shown("diferenca_km_terra"), "12,500");
+        EXPECT_GT(q->FieldByName("frete_km_negociado")->AsFloat(), q->FieldByName("frete_km_anterior")->AsFloat())
+            << "the dirt road's 12,5 km cost more";
+        EXPECT_EQ(shown("data_fechamento_frete"), "") << "order 1001 is open";
+        EXPECT_TRUE(w.B_Aprovar->isEnabled());
+        EXPECT_TRUE(w.B_Rejeitar->isEnabled());
+
+        FocusOn(w.DBGrid_Aprovacao);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(q->FieldByName("recebimento")->AsFloat(), 7008);
+        EXPECT_EQ(shown("data_fechamento_frete"), fechada) << "the order of 7008 is closed";
+        EXPECT_FALSE(w.B_Aprovar->isEnabled()) << "a rejected change cannot be decided again";
+        EXPECT_FALSE(w.B_Rejeitar->isEnabled());
+        const size_t before = ui.Shown().size();
+        Press(Qt::Key_P, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.Shown().size(), before) << "Alt+P asked to decide a decided change";
+
+        Press(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_FALSE(w.B_Aprovar->isEnabled()) << "a choice with a decided change decides nothing";
+    });
 }
 
 }  // namespace
