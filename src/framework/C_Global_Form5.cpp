@@ -78,7 +78,7 @@ bool ReescreveOrdenacao(TStringList& SQL, const std::string& FieldName) {
     return descending;
 }
 
-void OrdenaGridPorTitulo(TDBGrid* Grid, int Column) {
+void OrdenaGridPorTitulo(TDBGrid* Grid, int Column, const char* Desempate) {
     TWaitCursor wait;
     auto* query = qobject_cast<TQuery*>(Grid->DataSet());
     if (!query) return;
@@ -90,6 +90,7 @@ void OrdenaGridPorTitulo(TDBGrid* Grid, int Column) {
                                   : std::string();
     if (field.empty()) return;
     const bool descending = ReescreveOrdenacao(query->SQL(), field);
+    if (Desempate && field != Desempate) query->SQL().Add(std::string(", \"") + Desempate + "\"");
     query->Open();
     Grid->SetSortIndicator(Column, descending);
 }

@@ -41,7 +41,8 @@ void SetDesktopFont(QWidget* Window);
 bool ReescreveOrdenacao(TStringList& SQL, const std::string& FieldName);
 
 // Orders the rows of Grid's query by the field of Column and opens the query again.
-void OrdenaGridPorTitulo(TDBGrid* Grid, int Column);
+// Desempate, a key column, orders rows of equal values, so that a refresh keeps them in place.
+void OrdenaGridPorTitulo(TDBGrid* Grid, int Column, const char* Desempate = nullptr);
 
 inline constexpr const char* kMarcadorWhere = "/* Clausula WHERE */";
 inline constexpr const char* kMarcadorOrderBy = "/* Clausula ORDER BY */";

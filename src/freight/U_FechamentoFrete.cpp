@@ -58,6 +58,9 @@ const char* const kSqlOrdemCompra[] = {
     "OR ((:situacao = 'F') AND (oc.data_fechamento_frete is not null))",
     ")",
     ") ordem_compra",
+    // a refresh after a save or a closing keeps every order in its place
+    "/* Clausula ORDER BY */",
+    "ORDER BY \"data_abate\", \"ordem_compra\"",
 };
 
 template <size_t N>
@@ -299,7 +302,8 @@ void TF_FechamentoFrete::DBGrid1DrawColumnCell(int Row, int, TCellStyle& Style) 
     }
 }
 
-void TF_FechamentoFrete::DBGrid1TitleClick(int Column) { CliqueTitulo(DBGrid1, Column); }
+// Orders of one day stay in the order of their numbers, so that a refresh keeps each in its place.
+void TF_FechamentoFrete::DBGrid1TitleClick(int Column) { OrdenaGridPorTitulo(DBGrid1, Column, "ordem_compra"); }
 
 // The approvals start from the list's company and period.
 void TF_FechamentoFrete::b_aprovacoesClick(QObject*) {

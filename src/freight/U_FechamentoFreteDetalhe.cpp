@@ -276,7 +276,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid2->AddColumn(QStringLiteral("numero_gta"), QStringLiteral("GTA"), 64);
     DBGrid2->AddColumn(QStringLiteral("numero_nota_fiscal_produtor"), QStringLiteral("N. Fiscal"), 64);
     DBGrid2->AddColumn(QStringLiteral("quantidade_bovino"), QString::fromUtf8("Qtde Cabeças"), 73, Qt::AlignRight);
-    DBGrid2->AddColumn(QStringLiteral("propriedade_rural"), QStringLiteral("Propriedade Rural"), 160);
+    // the farm shares a 1366-pixel desk with every key column up to the freight value
+    DBGrid2->AddColumn(QStringLiteral("propriedade_rural"), QStringLiteral("Propriedade Rural"), 140);
     DBGrid2->AddColumn(QStringLiteral("sequencial_transportadora"), QStringLiteral("Transp."), 55, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("razao_social_transportadora"), QStringLiteral("Nome Transportadora"), 170);
     DBGrid2->AddColumn(QStringLiteral("peso_liquido"), QString::fromUtf8("Peso Líquido"), 85, Qt::AlignRight);

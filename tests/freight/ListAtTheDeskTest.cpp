@@ -4,6 +4,8 @@
 // and a read-only user's freight button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -210,19 +212,67 @@ TEST_F(ListAtTheDesk, TheReceiptNumberStaysInSightWhenTheReceiptsScrollSideways)
 }
 
 // A 1366-pixel desk opens the receipts window as wide as its screen allows: every key column up
-// to the freight value shows whole without scrolling.
+// to the freight value shows whole without scrolling, whatever the names beside it, and a
+// plant-size freight value too.
 TEST_F(ListAtTheDesk, TheKeyReceiptColumnsShowWholeOnA1366PixelDesk) {
-    OpenOrder(1001);
-    details->resize(1366 - 26, 489);
-    QApplication::processEvents();
-    TDBGrid* grid = details->DBGrid2;
-    int valor = 0;
-    while (valor < grid->model()->columnCount() &&
-           grid->model()->headerData(valor, Qt::Horizontal).toString() != QStringLiteral("Valor Frete")) {
-        ++valor;
+    db.exec("update talix_pec.recebimento_gado set valor_frete = 9999999.99 where id_recebimento_gado = 7025");
+    for (int order : {1001, 1011}) {
+        SCOPED_TRACE(order);
+        OpenOrder(order);
+        details->resize(1366 - 26, 489);
+        QApplication::processEvents();
+        TDBGrid* grid = details->DBGrid2;
+        int valor = 0;
+        while (valor < grid->model()->columnCount() &&
+               grid->model()->headerData(valor, Qt::Horizontal).toString() != QStringLiteral("Valor Frete")) {
+            ++valor;
+        }
+        ASSERT_LT(valor, grid->model()->columnCount());
+        std::string larguras;
+        for (int c = 0; c <= valor; ++c) {
+            larguras += grid->model()->headerData(c, Qt::Horizontal).toString().toStdString() + " " +
+                        std::to_string(grid->columnWidth(c)) + "; ";
+        }
+        EXPECT_LE(grid->columnViewportPosition(valor) + grid->columnWidth(valor), grid->viewport()->width())
+            << "Valor Frete is cut at the window's edge: " << larguras;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString text = grid->model()->index(row, valor).data().toString();
+            EXPECT_GT(grid->columnWidth(valor), grid->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        }
+        CloseList();
     }
-    ASSERT_LT(valor, grid->model()->columnCount());
-    EXPECT_LE(grid->columnViewportPosition(valor) + grid->columnWidth(valor), grid->viewport()->width());
 }
 
 }  // namespace
+
+// A save and a closing refresh the list: its rows keep the order the clerk chose, and the order
+// she worked on stays the current one.
+TEST_F(ListAtTheDesk, AfterASaveOrAClosingTheListKeepsItsOrderAndItsCurrentRow) {
+    TF_FechamentoFrete* w = Open();
+    w->CheckBox3->SetChecked(true);
+    w->AdrockDateTimeEdit1->SetDate(Date() - 30);
+    w->B_Localiza->Click();
+    const auto keepsItsPlace = [&](int order, const std::function<void()>& work) {
+        const std::vector<int> before = Orders(w->Q_Ordem_Compra);
+        ASSERT_TRUE(w->Q_Ordem_Compra->Locate("ordem_compra", Variant(double(order))));
+        const int row = w->Q_Ordem_Compra->RecNo();
+        details = F_FechamentoFreteDetalhe;
+        details->show();
+        work();
+        details->B_Sair->Click();
+        EXPECT_EQ(Orders(w->Q_Ordem_Compra), before) << "the list reordered after working on " << order;
+        EXPECT_EQ(w->Q_Ordem_Compra->RecNo(), row);
+        EXPECT_EQ(w->Q_Ordem_Compra->FieldByName("ordem_compra")->AsFloat(), order);
+    };
+    keepsItsPlace(1001, [&] {
+        Goto(7001);
+        EditAndSave({{"DBEdit13", QStringLiteral("Frete conferido")}});
+    });
+    keepsItsPlace(1003, [&] { details->SpeedButton1->Click(); });
+    ClickTitle(w->DBGrid1, 0);
+    ClickTitle(w->DBGrid1, 0);  // by slaughter date, newest first
+    keepsItsPlace(1001, [&] {
+        Goto(7001);
+        EditAndSave({{"DBEdit13", QStringLiteral("Conferido de novo")}});
+    });
+}
