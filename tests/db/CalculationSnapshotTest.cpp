@@ -1,6 +1,6 @@
-// The calculation breakdown kept with each save: application users add it for the receipts they
-// may save, with the server's user and time, read their companies' and change or delete none;
-// not even the administrator rewrites one.
+// The calculation breakdown kept with each priced save: the server adds it for the receipts users
+// save, with their user and its time; they read their companies' and write none; not even the
+// administrator rewrites one.
 #include <set>
 
 #include "DbTest.h"
@@ -14,12 +14,17 @@ std::string mensagem(PGconn* c, const std::string& erro) {
     return value(c, "select pkg_erro.mensagem_erro($1)", {Param::text(erro)});
 }
 
-TEST(CalculationSnapshot, UsersAddTheirCompaniesBreakdownsAsThemselvesAndChangeNone) {
+TEST(CalculationSnapshot, UsersSavesKeepTheirCompaniesBreakdownsAsThemselvesAndWriteNone) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto ana = db.connect("ANA", "ana");
     auto carlos = db.connect("CARLOS", "carlos");
-    ok(ana.get(), kInsere, {Param::number(7001), Param::text(R"({"linhas": []})")});
-    ok(carlos.get(), kInsere, {Param::number(7019), Param::text(R"({"linhas": []})")});  // company 3
+    ok(ana.get(),
+       "update talix_pec.recebimento_gado set valor_adicional_frete = 10, valor_frete = 823 "
+       "where id_recebimento_gado = 7001");
+    db.exec("update talix_pec.recebimento_gado set ctrc = 'CT-1', serie = '1' where id_recebimento_gado = 7019");
+    ok(carlos.get(),
+       "update talix_pec.recebimento_gado set valor_adicional_frete = 5, valor_frete = 125 "
+       "where id_recebimento_gado = 7019");  // company 3
     EXPECT_EQ(db.scalar("select string_agg(id_recebimento_gado || ' ' || usuario || ' ' || "
                         "(data_gravacao between now() - interval '1 hour' and now()), ',' order by 1) "
                         "from talix_pec.memoria_calculo_frete"),
@@ -46,14 +51,8 @@ TEST(CalculationSnapshot, UsersAddTheirCompaniesBreakdownsAsThemselvesAndChangeN
     };
     const char* semPermissao = "Usuário sem permissão para esta operação.";
     const Recusa recusas[] = {
-        {ana.get(),
-         kInsere,
-         {Param::number(7019), Param::text("{}")},
-         "Usuário sem permissão para a empresa 3! Verificar as empresas do usuário."},
-        {lucia.get(),
-         kInsere,
-         {Param::number(7001), Param::text("{}")},
-         "Usuário sem permissão para alterar registros! Verificar as restrições do usuário."},
+        {ana.get(), kInsere, {Param::number(7019), Param::text("{}")}, semPermissao},
+        {lucia.get(), kInsere, {Param::number(7001), Param::text("{}")}, semPermissao},
         {ana.get(),
          "insert into talix_pec.memoria_calculo_frete (id_recebimento_gado, memoria, usuario) "
          "values (7001, '{}', 'CARLOS')",
@@ -82,7 +81,7 @@ TEST(CalculationSnapshot, UsersAddTheirCompaniesBreakdownsAsThemselvesAndChangeN
         EXPECT_EQ(mensagem(admin.get(), res.error), "A memória de cálculo gravada não pode ser alterada nem excluída.")
             << manutencao;
     }
-    EXPECT_EQ(db.scalar("select count(*) || ' ' || count(*) filter (where memoria = '{\"linhas\": []}') "
+    EXPECT_EQ(db.scalar("select count(*) || ' ' || count(*) filter (where calculada_servidor) "
                         "from talix_pec.memoria_calculo_frete"),
               "2 2");
 }

@@ -114,11 +114,14 @@ TEST(FreightHistory, ANegotiatedKmChangeRecordsTheKmTheJustificationAndTheServer
        "update talix_pec.recebimento_gado set km_negociado_terra = 20, "
        "justificativa_km_negociado = 'Desvio pela ponte nova' where id_recebimento_gado = 7001");
     const auto history = historyOf(carlos.get(), 1001);
-    ASSERT_EQ(history.size(), 4u);
+    ASSERT_EQ(history.size(), 6u);
     EXPECT_EQ(history[0], "7001 km_negociado_terra: 15 -> 20 by CARLOS");
     EXPECT_EQ(history[1], "7001 justificativa_km_negociado: null -> Desvio pela ponte nova by CARLOS");
     EXPECT_EQ(history[2], "7001 usuario_alteracao_km: null -> CARLOS by CARLOS") << "the audit the server set";
     EXPECT_EQ(history[3].rfind("7001 data_alteracao_km: null -> ", 0), 0u) << history[3];
+    // the server prices the new km: 20 x 6,20 on dirt road, and the freight with it
+    EXPECT_EQ(history[4], "7001 valor_frete_terra: 93.00 -> 124.00 by CARLOS");
+    EXPECT_EQ(history[5], "7001 valor_frete: 813.00 -> 844.00 by CARLOS");
 }
 
 TEST(FreightHistory, ApplicationUsersReadTheirCompaniesHistoryAndChangeNone) {

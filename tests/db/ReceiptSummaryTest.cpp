@@ -124,13 +124,16 @@ TEST(ReceiptSummary, TwoDesksSavingReceiptsOfOneOrderAtOnceKeepItExact) {
     TestDatabase db(TestDatabase::Template::Demo);
     auto primeira = db.connect("CARLOS", "carlos");
     auto segunda = db.connect("ANA", "ana");
-    overlapping(
-        primeira.get(), "update talix_pec.recebimento_gado set valor_frete = 1000 where id_recebimento_gado = 7004",
-        segunda.get(), "update talix_pec.recebimento_gado set valor_frete = 2000 where id_recebimento_gado = 7005");
+    overlapping(primeira.get(),
+                "update talix_pec.recebimento_gado set valor_adicional_frete = 10, valor_frete = 2658.50 "
+                "where id_recebimento_gado = 7004",
+                segunda.get(),
+                "update talix_pec.recebimento_gado set valor_adicional_frete = 20, valor_frete = 1555 "
+                "where id_recebimento_gado = 7005");
     auto admin = db.connect();
     EXPECT_EQ(differences(admin.get()), "");
     EXPECT_EQ(value(admin.get(),
-                    "select s.valor_frete = 1000 + 2000 + (select coalesce(sum(valor_frete), 0)"
+                    "select s.valor_frete = 2658.50 + 1555 + (select coalesce(sum(valor_frete), 0)"
                     " from talix_pec.recebimento_gado where id_ordem_compra_gado = 1002"
                     " and id_recebimento_gado not in (7004, 7005))"
                     " from talix_pec.resumo_recebimento_ordem s where s.id_ordem_compra_gado = 1002"),
