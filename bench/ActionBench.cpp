@@ -31,6 +31,7 @@
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_VerificaSenha.h"
+#include "freight_item/MemoriaCalculo.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -420,18 +421,13 @@ private:
                 r.times.push_back(Ms(Clock::now() - t0));
                 last = tape_.Statements();
                 if (editor.isVisible()) problems_.push_back("the receipt was not saved");
-                if (std::none_of(last.begin(), last.end(), [](const Statement& st) {
-                        return st.sql.find("talix_pec.memoria_calculo_frete") != std::string::npos;
-                    }))
-                    problems_.push_back("the save kept no calculation breakdown");
             });
             details_->Q_Recebimento->Locate("id_recebimento_gado", Variant(case_.receipt));
         }
         Keep(std::move(r), last);
-        // What keeping the breakdown adds to a save: its pricing with the working and its insert,
-        // here with a commit of its own (in a save it shares the save's).
-        Measure("5b the save's breakdown kept, alone", reps_, [this] {
-            GravaMemoriaCalculo(*details_->Q_Recebimento, case_.order);
+        // What the save's pricing on the server adds to a save: the working of the record's figures.
+        Measure("5b the save's pricing, alone", reps_, [this] {
+            preco_frete::Calcula(memoria_calculo::DoRegistro(*details_->Q_Recebimento, case_.order));
         }).note = "part of 5";
     }
 

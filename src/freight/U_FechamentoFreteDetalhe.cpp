@@ -1,6 +1,7 @@
 #include "freight/U_FechamentoFreteDetalhe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <QFontMetrics>
@@ -19,6 +20,7 @@
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight/U_HistoricoFrete.h"
 #include "freight/U_VerificaSenha.h"
+#include "freight_item/MemoriaCalculo.h"
 #include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
@@ -27,6 +29,7 @@
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TUpdateSQL.h"
+#include "platform/sys/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/QtText.h"
@@ -407,10 +410,6 @@ void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
                          Q_Recebimento->FieldByName("km_negociado_terra")->AsVariant()};
     };
     const auto kmAntes = km();
-    // the breakdown the save priced is kept in the save's transaction: a failed save keeps none
-    editor->OnCommit = [this](bool Excluido) {
-        if (!Excluido) GravaMemoriaCalculo(*Q_Recebimento, OrdemCompra());
-    };
     editor->AlteraRegistro(Q_Recebimento);
     // the refusal told the clerk to open the receipt again: it then shows the other desk's save;
     // a saved km change now waits for the manager, which its row shows
@@ -717,6 +716,29 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
                     {campo}, mtError);
             }
         }
+    }
+
+    // last: what is stored is the server's pricing of what the other rules let through
+    if (editor) ConfereFrete(DataSet, editor);
+}
+
+void TF_FechamentoFreteDetalhe::ConfereFrete(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor) {
+    const preco_frete::Memoria m = preco_frete::Calcula(memoria_calculo::DoRegistro(*DataSet, OrdemCompra()));
+    const double mostrado = DataSet->FieldByName("VALOR_FRETE")->AsFloat();
+    bool mudou = false;
+    for (const preco_frete::ColunaCalculada& c : m.Calculadas) {
+        TField* campo = DataSet->FieldByName(c.Coluna);
+        // within a cent the figure shown is the one priced
+        if (c.Coluna == "valor_frete" && std::abs(mostrado - c.Valor) >= 0.005) mudou = true;
+        if (campo->AsFloat() != c.Valor) campo->SetAsFloat(c.Valor);
+    }
+    if (m.Setor) DataSet->FieldByName("VALOR_FRETE_SETOR")->SetAsFloat(m.Setor->Valor);  // the sector panel's
+    if (mudou) {
+        const std::string texto = "Os preços das tabelas de frete mudaram: o frete do recebimento " +
+                                  FormatFloat("0", DataSet->FieldByName("ID_RECEBIMENTO_GADO")->AsFloat()) +
+                                  " passou de " + FormatFloat("#,##0.00", mostrado) + " para " +
+                                  FormatFloat("#,##0.00", m.Total) + ". Confira os valores e grave novamente.";
+        Recusa(texto.c_str(), {editor->B_Grava});
     }
 }
 

@@ -104,6 +104,9 @@ private:
     // Refuses what the business never holds: negative km, head, toll, additional value or
     // discount, a discount beyond the freight, and a km beyond one truck trip.
     void VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
+    // Takes the server's figures for the record; when its tables price another freight than the
+    // one shown, shows both and refuses the save, which the clerk repeats on the new figures.
+    void ConfereFrete(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
     // Asks before an additional value or discount typed beyond the installation's limit is saved.
     void ConfirmaAcimaDoLimite(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
 

@@ -38,26 +38,7 @@ std::string ComMotivo(double Valor, preco_frete::Motivo M, const preco_frete::Re
     return porQue.empty() ? Dinheiro(Valor) : Dinheiro(Valor) + " (" + porQue + ")";
 }
 
-const char* NomeMotivo(preco_frete::Motivo M) {
-    using preco_frete::Motivo;
-    switch (M) {
-        case Motivo::Nenhum: return "Nenhum";
-        case Motivo::SemKm: return "SemKm";
-        case Motivo::SemPrecoKm: return "SemPrecoKm";
-        case Motivo::TabelaNaoConfigurada: return "TabelaNaoConfigurada";
-        case Motivo::TabelaInativa: return "TabelaInativa";
-        case Motivo::SemFaixa: return "SemFaixa";
-        case Motivo::SemPrecoFrota: return "SemPrecoFrota";
-        case Motivo::TipoDesconhecido: return "TipoDesconhecido";
-        case Motivo::NenhumaCabecaNoCurral: return "NenhumaCabecaNoCurral";
-        case Motivo::SemTransportadora: return "SemTransportadora";
-        case Motivo::SemFrota: return "SemFrota";
-        case Motivo::SemPrecoSetor: return "SemPrecoSetor";
-        case Motivo::Vinculado: return "Vinculado";
-        case Motivo::Combinado: return "Combinado";
-    }
-    return "";
-}
+using preco_frete::NomeMotivo;
 
 QJsonValue Opcao(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QString Texto(const std::string& s) { return QString::fromStdString(s); }
@@ -270,9 +251,15 @@ std::string Json(const preco_frete::Memoria& M, const std::vector<Linha>& L) {
     return QJsonDocument(raiz).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::vector<Linha> LinhasDoJson(const std::string& Json) {
+std::vector<Linha> LinhasDoJson(const std::string& Json, const std::string& Transportadora) {
     std::vector<Linha> linhas;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(Json));
+    // the server keeps the working alone: its lines are read as today's are
+    if (!doc.object().contains(QStringLiteral("linhas"))) {
+        const QJsonDocument memoria(doc.object().value(QStringLiteral("memoria")).toObject());
+        const std::optional<preco_frete::Memoria> m = preco_frete::MemoriaDoJson(memoria.toJson().toStdString());
+        return m ? Linhas(*m, Transportadora) : linhas;
+    }
     for (const auto& v : doc.object().value(QStringLiteral("linhas")).toArray()) {
         const QJsonObject o = v.toObject();
         linhas.push_back({o.value(QStringLiteral("item")).toString().toStdString(),

@@ -29,8 +29,9 @@ std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R);
 // The breakdown kept with a save, as JSON: the pricing's whole working ("memoria") and the lines
 // the clerk was shown ("linhas").
 std::string Json(const preco_frete::Memoria& M, const std::vector<Linha>& L);
-// The lines of a kept breakdown; none for a text without them.
-std::vector<Linha> LinhasDoJson(const std::string& Json);
+// The lines of a kept breakdown: those a desk kept, or the server's working read as today's is;
+// none for a text without either.
+std::vector<Linha> LinhasDoJson(const std::string& Json, const std::string& Transportadora = "");
 
 // A line of a kept breakdown beside today's: either may be missing; the item's occurrences are
 // paired in order, so that a repeated caption (the city's other sectors) meets its own.

@@ -26,18 +26,13 @@ const char* const kSqlEmpresa[] = {
     " where e.codigo_empresa = cast(:codigo_empresa as integer)",
 };
 
-// The server stamps the time and the user.
-const char* const kSqlGravaMemoria[] = {
-    "insert into talix_pec.memoria_calculo_frete (id_recebimento_gado, memoria)",
-    "values (cast(:id_recebimento_gado as integer), cast(:memoria as jsonb))",
-};
-
-// The breakdown kept by the receipt's last save.
+// The breakdown kept by the receipt's last priced save: once the server has kept one, those the
+// desks kept before are earlier ones.
 const char* const kSqlUltimaMemoria[] = {
     "select m.memoria::text memoria, to_char(m.data_gravacao, 'DD/MM/YYYY HH24:MI') data_gravacao, m.usuario",
     "  from talix_pec.memoria_calculo_frete m",
     " where m.id_recebimento_gado = cast(:id_recebimento_gado as integer)",
-    " order by m.data_gravacao desc, m.id_memoria_calculo_frete desc",
+    " order by m.calculada_servidor desc, m.data_gravacao desc, m.id_memoria_calculo_frete desc",
     " limit 1",
 };
 
@@ -126,7 +121,7 @@ void TF_MemoriaCalculoFrete::LeGravada() {
     q.Open();
     if (q.IsEmpty()) return;
     gravada_ = Gravacao{q.FieldByName("data_gravacao")->AsString(), q.FieldByName("usuario")->AsString(),
-                        memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString())};
+                        memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString(), cabecalho_.Transportadora)};
 }
 
 bool TF_MemoriaCalculoFrete::Difere() const {
@@ -233,13 +228,4 @@ void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double Ordem
     const auto libera = qScopeGuard([] { F_MemoriaCalculoFrete = nullptr; });
     memoria->AbreMemoria(Registro, OrdemCompra);
     memoria->ShowModal();
-}
-
-void GravaMemoriaCalculo(const TDataSet& Registro, double OrdemCompra) {
-    const auto [memoria, linhas] = Calcula(Registro, OrdemCompra);
-    TQuery q("Data_Base");
-    q.SQL().AddStrings(kSqlGravaMemoria);
-    q.ParamByName("id_recebimento_gado").SetAsFloat(Registro.FieldByName("id_recebimento_gado")->AsFloat());
-    q.ParamByName("memoria").SetAsString(memoria_calculo::Json(memoria, linhas));
-    q.ExecSQL();
 }

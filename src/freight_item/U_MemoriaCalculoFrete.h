@@ -74,5 +74,3 @@ extern TF_MemoriaCalculoFrete* F_MemoriaCalculoFrete;
 
 // Opens the breakdown of the record's current receipt over Owner, modal, until the user leaves it.
 void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double OrdemCompra);
-// Keeps the breakdown of the record's receipt as just saved, in the save's transaction.
-void GravaMemoriaCalculo(const TDataSet& Registro, double OrdemCompra);

@@ -2,6 +2,10 @@
 // whole working of a receipt. Every statement runs in a query made for the call; nothing is kept.
 #include "pricing/PrecoFrete.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 
@@ -214,7 +218,86 @@ ValorSaida Saida(double TabelaKm, double KmTotal, const std::optional<PrecosFaix
     return s;
 }
 
+// The working's pricing as the server composes it, with the columns it computes in the mode.
+const char* const kSqlCalcula[] = {
+    "select /*PRG# 6795*/ m::text memoria,",
+    "       coalesce((select jsonb_object_agg(c.coluna, c.valor)",
+    "                   from pkg_preco_frete.colunas_calculadas(m) c), '{}')::text colunas",
+    "  from pkg_preco_frete.calcula(:recebimento, :transportadora, :tipo_frota, :principal, :km_asfalto,",
+    "                               :km_terra, :cabecas, :pedagio, :adicional, :desconto, :valor_frete) m",
+};
+
+// A number of the working; a null or a missing one is 0.
+double Num(const QJsonObject& o, const char* Nome) { return o.value(QLatin1String(Nome)).toDouble(); }
+std::optional<double> Opcional(const QJsonObject& o, const char* Nome) {
+    const QJsonValue v = o.value(QLatin1String(Nome));
+    return v.isDouble() ? std::optional<double>(v.toDouble()) : std::nullopt;
+}
+std::string Texto(const QJsonObject& o, const char* Nome) {
+    return o.value(QLatin1String(Nome)).toString().toStdString();
+}
+
+std::optional<Faixa> FaixaDoJson(const QJsonValue& v) {
+    if (!v.isObject()) return std::nullopt;
+    const QJsonObject f = v.toObject();
+    return Faixa{Num(f, "item"), Num(f, "km_inicial"), Num(f, "km_final"), Texto(f, "tipo_valor")};
+}
+
+ParteKm ParteDoJson(Estrada Via, const QJsonObject& o) {
+    ParteKm p;
+    p.Via = Via;
+    p.Km = Num(o, "km");
+    p.KmTotal = Num(o, "km_total");
+    p.FaixaKm = FaixaDoJson(o.value(QStringLiteral("faixa")));
+    p.PrecoUnitario = Num(o, "preco_unitario");
+    p.FatorNegociadas = o.value(QStringLiteral("fator_negociadas")).toBool();
+    p.CabecasNegociadas = Num(o, "cabecas_negociadas");
+    p.CabecasTransportadas = Num(o, "cabecas_transportadas");
+    p.Bruto = Num(o, "bruto");
+    p.CabecasPesadas = Num(o, "cabecas_pesadas");
+    p.CabecasCurral = Num(o, "cabecas_curral");
+    p.EscalaCurral = o.value(QStringLiteral("escala_curral")).toBool();
+    p.Valor = Num(o, "valor");
+    p.PorQue = MotivoDoNome(Texto(o, "motivo"));
+    return p;
+}
+
+struct NomeDoMotivo {
+    Motivo M;
+    const char* Nome;
+};
+const NomeDoMotivo kMotivos[] = {
+    {Motivo::Nenhum, "Nenhum"},
+    {Motivo::SemKm, "SemKm"},
+    {Motivo::SemPrecoKm, "SemPrecoKm"},
+    {Motivo::TabelaNaoConfigurada, "TabelaNaoConfigurada"},
+    {Motivo::TabelaInativa, "TabelaInativa"},
+    {Motivo::SemFaixa, "SemFaixa"},
+    {Motivo::SemPrecoFrota, "SemPrecoFrota"},
+    {Motivo::TipoDesconhecido, "TipoDesconhecido"},
+    {Motivo::NenhumaCabecaNoCurral, "NenhumaCabecaNoCurral"},
+    {Motivo::SemTransportadora, "SemTransportadora"},
+    {Motivo::SemFrota, "SemFrota"},
+    {Motivo::SemPrecoSetor, "SemPrecoSetor"},
+    {Motivo::Vinculado, "Vinculado"},
+    {Motivo::Combinado, "Combinado"},
+};
+
 }  // namespace
+
+const char* NomeMotivo(Motivo m) {
+    for (const NomeDoMotivo& n : kMotivos) {
+        if (n.M == m) return n.Nome;
+    }
+    return "";
+}
+
+Motivo MotivoDoNome(const std::string& Nome) {
+    for (const NomeDoMotivo& n : kMotivos) {
+        if (Nome == n.Nome) return n.M;
+    }
+    return Motivo::Nenhum;
+}
 
 bool SemPreco(Motivo m) {
     return m == Motivo::SemPrecoKm || m == Motivo::TabelaNaoConfigurada || m == Motivo::TabelaInativa ||
@@ -287,79 +370,106 @@ std::vector<SetorColeta> SetoresDaCidade(double Cidade, double TabelaColeta) {
 }
 
 Memoria Calcula(const Recebimento& R) {
+    TQuery q("Data_Base");
+    q.SQL().AddStrings(kSqlCalcula);
+    q.ParamByName("recebimento").SetAsFloat(R.Id);
+    const auto opcional = [&q](const char* Nome, const std::optional<double>& Valor) {
+        if (Valor)
+            q.ParamByName(Nome).SetAsFloat(*Valor);
+        else
+            q.ParamByName(Nome).SetValue(Variant());
+    };
+    opcional("transportadora", R.Transportadora);
+    opcional("tipo_frota", R.TipoFrota);
+    opcional("principal", R.Principal);
+    q.ParamByName("km_asfalto").SetAsFloat(R.KmAsfalto);
+    q.ParamByName("km_terra").SetAsFloat(R.KmTerra);
+    q.ParamByName("cabecas").SetAsFloat(R.CabecasNegociadas);
+    q.ParamByName("pedagio").SetAsFloat(R.Pedagio);
+    q.ParamByName("adicional").SetAsFloat(R.Adicional);
+    q.ParamByName("desconto").SetAsFloat(R.Desconto);
+    q.ParamByName("valor_frete").SetAsFloat(R.ValorFrete);
+    q.Open();
+    std::optional<Memoria> m = MemoriaDoJson(q.FieldByName("memoria")->AsString());
+    if (!m) return {};
+    const QJsonObject colunas =
+        QJsonDocument::fromJson(QByteArray::fromStdString(q.FieldByName("colunas")->AsString())).object();
+    for (auto c = colunas.begin(); c != colunas.end(); ++c)
+        m->Calculadas.push_back({c.key().toStdString(), c.value().toDouble()});
+    // the record's order, which the working of a receipt under edit keeps
+    m->Entradas.OrdemCompra = R.OrdemCompra;
+    return *m;
+}
+
+std::optional<Memoria> MemoriaDoJson(const std::string& Json) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(Json)).object();
+    if (!o.contains(QStringLiteral("modo"))) return std::nullopt;
     Memoria m;
-    m.Entradas = R;
-    m.Adicional = R.Adicional;
-    m.Desconto = R.Desconto;
-    m.Pedagio = R.Pedagio;
-    if (!R.Transportadora) {
-        m.ModoCalculo = Modo::SemTransportadora;
-    } else if (R.TipoTabelaPrecoGado != 0) {
-        m.ModoCalculo = Modo::Setor;
-    } else {
-        m.ModoCalculo = R.Combinado == 1 ? Modo::Combinado : Modo::PorKm;
+    const QJsonObject e = o.value(QStringLiteral("entradas")).toObject();
+    Recebimento& r = m.Entradas;
+    r.OrdemCompra = Num(e, "ordem_compra");
+    r.Id = Num(e, "recebimento");
+    r.Pesagem = Num(e, "pesagem");
+    r.Propriedade = Num(e, "propriedade");
+    r.Transportadora = Opcional(e, "transportadora");
+    r.TipoFrota = Opcional(e, "tipo_frota");
+    r.Principal = Opcional(e, "principal");
+    r.Combinado = int(Num(e, "combinado"));
+    r.TipoTabelaPrecoGado = int(Num(e, "tipo_tabela_preco_gado"));
+    r.TabelaKm = Num(e, "tabela_km");
+    r.TabelaColeta = Num(e, "tabela_coleta");
+    r.KmAsfalto = Num(e, "km_asfalto");
+    r.KmTerra = Num(e, "km_terra");
+    r.CabecasTransportadas = Num(e, "cabecas_transportadas");
+    r.CabecasNegociadas = Num(e, "cabecas_negociadas");
+    r.Pedagio = Num(e, "pedagio");
+    r.Adicional = Num(e, "adicional");
+    r.Desconto = Num(e, "desconto");
+    r.ValorFrete = Num(e, "valor_frete");
+    m.NomeTabelaKm = Texto(e, "nome_tabela_km");
+    m.NomeTabelaColeta = Texto(e, "nome_tabela_coleta");
+
+    const std::string modo = Texto(o, "modo");
+    m.ModoCalculo = modo == "PorKm"       ? Modo::PorKm
+                    : modo == "Setor"     ? Modo::Setor
+                    : modo == "Combinado" ? Modo::Combinado
+                                          : Modo::SemTransportadora;
+    if (o.value(QStringLiteral("asfalto")).isObject()) {
+        m.Asfalto = ParteDoJson(Estrada::Asfalto, o.value(QStringLiteral("asfalto")).toObject());
+        m.Terra = ParteDoJson(Estrada::Terra, o.value(QStringLiteral("terra")).toObject());
+        const QJsonObject s = o.value(QStringLiteral("saida")).toObject();
+        ValorSaida& saida = m.Saida.emplace();
+        saida.KmTotal = Num(s, "km_total");
+        saida.FaixaKm = FaixaDoJson(s.value(QStringLiteral("faixa")));
+        saida.Valor = Num(s, "valor");
+        saida.PorQue = MotivoDoNome(Texto(s, "motivo"));
     }
-    if (m.ModoCalculo == Modo::Setor) {
-        EntradaSetor e;
-        e.Propriedade = R.Propriedade;
-        e.Transportadora = *R.Transportadora;
-        e.TipoFrota = R.TipoFrota.value_or(0);
-        e.ComFrota = R.TipoFrota.has_value();
-        e.Principal = R.Principal;
-        m.Setor = PrecificaSetor(e);
-        if (m.Setor->Setor != 0) {
-            for (const SetorColeta& s : SetoresDaCidade(m.Setor->Cidade, m.Setor->TabelaColeta)) {
-                if (s.Id != m.Setor->Setor) m.OutrosSetores.push_back(s);
-            }
-        }
-        // the table's toll, else the one typed by hand; a linked receipt takes none
-        if (R.Principal) {
-            m.Pedagio = 0;
-        } else if (m.Setor->PorQue == Motivo::Nenhum && !m.Setor->PedagioDigitado) {
-            m.Pedagio = m.Setor->Pedagio;
-            m.PedagioDaTabela = true;
-        }
-        m.Soma = m.Setor->Valor + m.Pedagio + m.Adicional - m.Desconto;
-    } else if (m.ModoCalculo != Modo::SemTransportadora) {
-        EntradaKm e;
-        e.OrdemCompra = R.OrdemCompra;
-        e.Recebimento = R.Id;
-        e.Pesagem = R.Pesagem;
-        e.TipoFrota = R.TipoFrota.value_or(0);
-        e.TabelaKm = R.TabelaKm;
-        e.KmAsfalto = R.KmAsfalto;
-        e.KmTerra = R.KmTerra;
-        e.CabecasTransportadas = R.CabecasTransportadas;
-        e.CabecasNegociadas = R.CabecasNegociadas;
-        if (R.TipoFrota) {
-            // the head and the band of the total distance are the same for both roads and the exit
-            const Cabecas cabecas = LeCabecas(e);
-            const double kmTotal = e.KmAsfalto + e.KmTerra;
-            const std::optional<PrecosFaixa> faixa = LeFaixa(e.TabelaKm, e.TipoFrota, kmTotal);
-            m.Asfalto = Parte(Estrada::Asfalto, e, cabecas, faixa, true);
-            m.Terra = Parte(Estrada::Terra, e, cabecas, faixa, true);
-            m.Saida = Saida(e.TabelaKm, kmTotal, faixa, true);
-        } else {
-            // without a fleet type no band has a price to read
-            m.Asfalto.emplace().PorQue = Motivo::SemFrota;
-            m.Terra.emplace().PorQue = Motivo::SemFrota;
-            m.Terra->Via = Estrada::Terra;
-            m.Saida.emplace().PorQue = Motivo::SemFrota;
-        }
-        m.Soma = m.Asfalto->Valor + m.Pedagio + m.Terra->Valor + m.Saida->Valor + m.Adicional - m.Desconto;
-    } else {
-        m.Pedagio = 0;  // without a carrier no table prices any part
-        m.Soma = m.Adicional - m.Desconto;
+    if (o.value(QStringLiteral("setor")).isObject()) {
+        const QJsonObject s = o.value(QStringLiteral("setor")).toObject();
+        PrecoSetor& setor = m.Setor.emplace();
+        setor.Setor = Num(s, "setor");
+        setor.DescricaoSetor = Texto(s, "descricao");
+        setor.Cidade = Num(s, "cidade");
+        setor.NomeCidade = Texto(s, "nome_cidade");
+        setor.TabelaColeta = Num(s, "tabela_coleta");
+        setor.ValorTabela = Num(s, "valor_tabela");
+        setor.PedagioTabela = Num(s, "pedagio_tabela");
+        setor.Valor = Num(s, "valor");
+        setor.Pedagio = Num(s, "pedagio");
+        setor.PedagioDigitado = s.value(QStringLiteral("pedagio_digitado")).toBool();
+        setor.PorQue = MotivoDoNome(Texto(s, "motivo"));
     }
-    m.Total = m.Soma;
-    if (m.ModoCalculo == Modo::Combinado) {
-        m.Total = R.ValorFrete;  // the value agreed with the carrier, never the parts' sum
-        m.PorQueTotal = Motivo::Combinado;
+    for (const auto& v : o.value(QStringLiteral("outros_setores")).toArray()) {
+        const QJsonObject s = v.toObject();
+        m.OutrosSetores.push_back({Num(s, "id"), Texto(s, "descricao")});
     }
-    if (R.Principal) {
-        m.Total = 0;  // the principal receipt carries the freight
-        m.PorQueTotal = Motivo::Vinculado;
-    }
+    m.Pedagio = Num(o, "pedagio");
+    m.PedagioDaTabela = o.value(QStringLiteral("pedagio_da_tabela")).toBool();
+    m.Adicional = Num(o, "adicional");
+    m.Desconto = Num(o, "desconto");
+    m.Soma = Num(o, "soma");
+    m.Total = Num(o, "total");
+    m.PorQueTotal = MotivoDoNome(Texto(o, "motivo_total"));
     return m;
 }
 

@@ -30,6 +30,9 @@ enum class Motivo {
 
 // A missing price: the per-km tables or the collection table do not price the receipt.
 bool SemPreco(Motivo m);
+// The reason's name in the pricing's working ("SemKm"), and back; an unknown name is Nenhum.
+const char* NomeMotivo(Motivo m);
+Motivo MotivoDoNome(const std::string& Nome);
 
 enum class Estrada { Asfalto, Terra };
 
@@ -117,6 +120,12 @@ struct Recebimento {
     double ValorFrete = 0;  // the agreed value of a combined carrier
 };
 
+// A stored column the pricing computes, with its figure in cents.
+struct ColunaCalculada {
+    std::string Coluna;
+    double Valor = 0;
+};
+
 // The whole working of a receipt's freight: the parts of its mode, toll, additions and total.
 struct Memoria {
     Recebimento Entradas;
@@ -131,8 +140,14 @@ struct Memoria {
     double Soma = 0;                      // the parts, toll and additional value, less the discount
     double Total = 0;                     // the freight the receipt is saved with
     Motivo PorQueTotal = Motivo::Nenhum;  // Combinado or Vinculado when the total is not the sum
+    std::string NomeTabelaKm, NomeTabelaColeta;
+    std::vector<ColunaCalculada> Calculadas;  // the stored columns the pricing computes in its mode
 };
+// The server's pricing of the stored receipt with the record's inputs, in one round trip: the mode
+// comes from the carrier's current calculation, every amount is in cents as stored.
 Memoria Calcula(const Recebimento& R);
+// A working as the server writes it (the object of "memoria"); empty for a text without one.
+std::optional<Memoria> MemoriaDoJson(const std::string& Json);
 
 // The statements of the pricing, as they run, so that their plans can be checked.
 struct Instrucao {

@@ -85,12 +85,15 @@ protected:
         std::vector<std::string> kept;
         TQuery q("Data_Base");
         q.SQL().SetText(
-            "select usuario, memoria::text memoria from talix_pec.memoria_calculo_frete "
-            "where id_recebimento_gado = " +
-            std::to_string(receipt) + " order by data_gravacao desc, id_memoria_calculo_frete desc");
+            "select m.usuario, m.memoria::text memoria, t.razao_social from talix_pec.memoria_calculo_frete m "
+            "join talix_pec.recebimento_gado r using (id_recebimento_gado) "
+            "left join talix_ven.transportadora t using (sequencial_transportadora) "
+            "where m.id_recebimento_gado = " +
+            std::to_string(receipt) + " order by m.data_gravacao desc, m.id_memoria_calculo_frete desc");
         for (q.Open(); !q.Eof(); q.Next()) {
             std::string linha = q.FieldByName("usuario")->AsString() + ":";
-            for (const memoria_calculo::Linha& l : memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString()))
+            for (const memoria_calculo::Linha& l : memoria_calculo::LinhasDoJson(
+                     q.FieldByName("memoria")->AsString(), q.FieldByName("razao_social")->AsString()))
                 linha += " " + l.Item + "=" + l.Valor + ";";
             kept.push_back(linha);
         }
@@ -206,11 +209,16 @@ TEST_F(CalculationBreakdown, PrintedAndSavedAsPdfFromTheKeyboardWithItsHeader) {
     }
 }
 
-// Each save keeps the breakdown it priced; once the order is closed the receipt's breakdown shows
-// the kept one beside today's recomputation, the lines the tables changed since marked; a receipt
-// saved before breakdowns were kept says so and shows today's.
+// A save that prices keeps the server's breakdown, the one the receipt then shows; once the order
+// is closed the receipt's breakdown shows the kept one beside today's recomputation, the lines the
+// tables changed since marked; a receipt not priced since breakdowns are kept says so.
 TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsItBesideTodays) {
     OpenOrder(1011);
+    Goto(7023);
+    EditAndSave({{"DBEdit13", "Conferido"}});
+    EXPECT_TRUE(Kept(7023).empty()) << "a save that changes no pricing input prices nothing";
+    Goto(7023);
+    EditAndSave({{"DBEdit7", "10"}});  // an additional value
     Goto(7023);
     std::vector<memoria_calculo::Linha> shown;
     ui.OnModal([&](QDialog& Window) {
@@ -222,8 +230,6 @@ TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsIt
     FocusOn(details->DBGrid2);
     Press(Qt::Key_F9);
     ASSERT_FALSE(shown.empty());
-
-    EditAndSave({{"DBEdit13", "Conferido"}});
     EXPECT_EQ(Kept(7023), std::vector<std::string>{AsKept("ANA", shown)}) << "one breakdown, the one shown";
     EXPECT_EQ(db.scalar("select m.memoria #>> '{memoria,modo}' || ' ' || "
                         "(round((m.memoria #>> '{memoria,total}')::numeric, 2) = round(r.valor_frete, 2)) "
@@ -295,6 +301,43 @@ TEST(BreakdownComparison, PairsEachCaptionInOrderAndMarksWhatDiffers) {
         EXPECT_EQ(AsText(memoria_calculo::LinhasDoJson(memoria_calculo::Json({}, c.kept))), AsText(c.kept))
             << c.name << ": the lines come back from their JSON";
     }
+}
+
+// Another session changes a sector price while the editor is open: the save says so with both
+// freights and shows the new figures; saving again stores them, with the breakdown the server priced.
+TEST_F(CalculationBreakdown, APriceChangedUnderTheOpenEditorIsToldAndSavedAgain) {
+    OpenOrder(1002);
+    Goto(7005);
+    std::string said, total, sector;
+    ui.OnModal([&](QDialog& Window) {
+        auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
+        ShowActive(&editor);
+        db.exec(
+            "update talix_pec.preco_frete_coleta_frota set valor = 1600 "
+            "where id_preco_frete_coleta_setor = 201 and tipo_frota = 1");
+        FocusOn(editor.DBEdit11);  // the additional value of the sector panel
+        editor.DBEdit11->selectAll();
+        Type(QStringLiteral("10"));
+        Press(Qt::Key_Tab);
+        ui.Answer(mrOk);
+        editor.B_Grava->click();
+        said = ui.Last().Text.toStdString();
+        EXPECT_TRUE(editor.isVisible()) << "the save was not repeated";
+        total = FormatFloat("#,##0.00", editor.MainTable->FieldByName("valor_frete")->AsFloat());
+        sector = FormatFloat("#,##0.00", editor.MainTable->FieldByName("valor_frete_setor")->AsFloat());
+        editor.B_Grava->click();
+        EXPECT_FALSE(editor.isVisible()) << "the second save was refused";
+    });
+    details->b_altera->click();
+    EXPECT_EQ(said,
+              "Os preços das tabelas de frete mudaram: o frete do recebimento 7005 passou de 1.545,00 para "
+              "1.645,00. Confira os valores e grave novamente.");
+    EXPECT_EQ(total, "1.645,00");
+    EXPECT_EQ(sector, "1.600,00");
+    EXPECT_EQ(db.scalar("select r.valor_frete::numeric(12, 2) || ' ' || (m.memoria #>> '{memoria,total}') "
+                        "from talix_pec.recebimento_gado r join talix_pec.memoria_calculo_frete m "
+                        "using (id_recebimento_gado) where r.id_recebimento_gado = 7005"),
+              "1645.00 1645.00");
 }
 
 // A save the server refuses (the order was closed meanwhile) keeps no breakdown.

@@ -74,7 +74,9 @@ const OtherDesk kOtherDesks[] = {
      "update talix_pec.recebimento_gado set observacao2 = 'Conferido na balança' where id_recebimento_gado = 7004"},
     {"TheSameColumn",
      "update talix_pec.recebimento_gado set valor_desconto_frete = 10 where id_recebimento_gado = 7004"},
-    {"TheToll", "update talix_pec.recebimento_gado set valor_pedagio = null where id_recebimento_gado = 7004"},
+    {"TheFreight",
+     "update talix_pec.recebimento_gado set valor_adicional_frete = 5, valor_frete = 2653.50 "
+     "where id_recebimento_gado = 7004"},
     {"ADocumentDate",
      "update talix_pec.recebimento_gado set data_emissao_ctrc = data_emissao_ctrc - interval '1 day' where id_recebimento_gado = 7004"},
     {"TheKmAudit",

@@ -59,9 +59,11 @@ insert into talix_pec.preco_frete_coleta_frota (id_preco_frete_coleta_setor, tip
     (201, 1, 1600.00, 40), (202, 1, 1234.56, 35), (202, 2, 2200, 0), (202, 9, 999, 0), (203, 1, 1750, null), (221, 1, 1000, 10);
 
 insert into talix_ven.calculo_frete (id_calculo_frete, descricao, combinado, tipo_tabela_preco_gado, id_preco_frete_km, id_preco_frete_coleta) values
-    (1, 'Por km', 0, 0, 10, null), (2, 'Setor', 0, 1, null, 20), (3, 'Setor inativo', 0, 1, null, 22);
+    (1, 'Por km', 0, 0, 10, null), (2, 'Setor', 0, 1, null, 20), (3, 'Setor inativo', 0, 1, null, 22),
+    (4, 'Por cabeça', 0, 0, 12, null), (5, 'Km inativa', 0, 0, 11, null), (6, 'Combinado', 1, 0, 10, null);
 insert into talix_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, id_calculo_frete_compra) values
-    (1, 2, 'Por km', 1), (2, 2, 'Setor', 2), (3, 2, 'Setor inativo', 3), (4, 2, 'Sem cálculo', null);
+    (1, 2, 'Por km', 1), (2, 2, 'Setor', 2), (3, 2, 'Setor inativo', 3), (4, 2, 'Sem cálculo', null),
+    (5, 2, 'Por cabeça', 4), (6, 2, 'Km inativa', 5), (7, 2, 'Combinado', 6);
 
 insert into talix_pec.propriedade_rural (id_propriedade_rural, descricao, cep) values
     (1, 'Campo Grande', '79000000'), (2, 'Dourados', '79800000'), (3, 'Coxim', '79400000'), (4, 'Sem CEP', null);
@@ -419,10 +421,12 @@ INSTANTIATE_TEST_SUITE_P(Pricing, ExitValue, ::testing::ValuesIn(kExitCases),
 
 // ---------------------------------------------------------------- a receipt's whole working
 
+// Receipt 74 (farm 1, eighteen head weighed and penned) with the carrier whose calculation names
+// the per-km table: the server takes the table, the farm and the head from them.
 preco_frete::Recebimento KmReceipt(double table, double asphalt, double dirt) {
     preco_frete::Recebimento r;
     r.OrdemCompra = 1, r.Id = 74, r.Pesagem = 54, r.Propriedade = 1;
-    r.Transportadora = 1, r.TipoFrota = 1;
+    r.Transportadora = table == 10 ? 1 : table == 12 ? 5 : table == 11 ? 6 : 4, r.TipoFrota = 1;
     r.TabelaKm = table, r.KmAsfalto = asphalt, r.KmTerra = dirt;
     r.CabecasTransportadas = 18, r.CabecasNegociadas = 18;
     r.Pedagio = 12.5, r.Adicional = 100, r.Desconto = 30;
@@ -457,7 +461,7 @@ TEST_F(Pricing, AReceiptsWorkingSaysWhyItsPartsAreZero) {
     EXPECT_EQ(preco_frete::Calcula(noFleet).Asfalto->PorQue, Motivo::SemFrota);
 
     preco_frete::Recebimento combined = KmReceipt(10, 120, 30);
-    combined.Combinado = 1;
+    combined.Transportadora = 7;  // its calculation is combined, on table 10
     const preco_frete::Memoria agreed = preco_frete::Calcula(combined);
     EXPECT_EQ(agreed.ModoCalculo, preco_frete::Modo::Combinado);
     EXPECT_EQ(agreed.Asfalto->Valor, 300) << "the parts are still shown";
@@ -469,7 +473,9 @@ TEST_F(Pricing, AReceiptsWorkingSaysWhyItsPartsAreZero) {
     const preco_frete::Memoria carried = preco_frete::Calcula(linked);
     EXPECT_EQ(carried.Total, 0) << "the principal receipt carries the freight";
     EXPECT_EQ(carried.PorQueTotal, Motivo::Vinculado);
-    EXPECT_EQ(carried.Soma, 300 + 12.5 + 90 + 180 + 100 - 30);
+    // its parts are 0 too: the principal's parts are the load's
+    EXPECT_EQ(carried.Asfalto->PorQue, Motivo::Vinculado);
+    EXPECT_EQ(carried.Soma, 12.5 + 100 - 30);
 
     preco_frete::Recebimento none = KmReceipt(10, 120, 30);
     none.Transportadora.reset();
@@ -497,7 +503,7 @@ TEST_F(Pricing, ASectorReceiptTakesTheTablesTollOrTheOneTyped) {
     EXPECT_EQ(typed.Pedagio, 12.5);
     EXPECT_EQ(typed.Total, 2200 + 12.5 + 100 - 30);
 
-    r.Propriedade = 3;
+    r.Transportadora = 3;  // its collection table is inactive
     const preco_frete::Memoria missing = preco_frete::Calcula(r);
     EXPECT_EQ(missing.Setor->PorQue, Motivo::SemPrecoSetor);
     EXPECT_EQ(missing.Total, 12.5 + 100 - 30);
@@ -696,19 +702,22 @@ TEST_P(EditorKmParts, ReturnTheUnitsFigures) {
     const double exit = editor->Valor_Saida_Frete(c.fleet, c.table, c.dirt, c.asphalt);
     EXPECT_EQ(asphalt, c.expectedAsphalt);
     EXPECT_EQ(dirt, c.expectedDirt);
+    EXPECT_TRUE(ui.Shown().empty()) << "a priced part shows nothing: " << Shown();
+    // the server counts the receipt's eighteen head transported
+    if (c.transported != 18) return;
     preco_frete::Recebimento r = KmReceipt(c.table, c.asphalt, c.dirt);
     r.TipoFrota = c.fleet, r.CabecasTransportadas = c.transported, r.CabecasNegociadas = c.negotiated;
     const preco_frete::Memoria m = preco_frete::Calcula(r);
-    EXPECT_EQ(m.Asfalto->Valor, asphalt);
-    EXPECT_EQ(m.Terra->Valor, dirt);
-    EXPECT_EQ(m.Saida->Valor, exit);
-    EXPECT_EQ(m.Total, asphalt + r.Pedagio + dirt + exit + r.Adicional - r.Desconto);
+    // the same figures, in cents as stored
+    EXPECT_NEAR(m.Asfalto->Valor, asphalt, 0.005);
+    EXPECT_NEAR(m.Terra->Valor, dirt, 0.005);
+    EXPECT_NEAR(m.Saida->Valor, exit, 0.005);
+    EXPECT_NEAR(m.Total, asphalt + r.Pedagio + dirt + exit + r.Adicional - r.Desconto, 0.01);
     // and the breakdown the clerk reads shows those very figures
     EXPECT_EQ(Shows(m, "Frete asfalto"), FormatFloat("#,##0.00", asphalt));
     EXPECT_EQ(Shows(m, "Frete terra"), FormatFloat("#,##0.00", dirt));
     EXPECT_EQ(Shows(m, "Valor de saída"), FormatFloat("#,##0.00", exit));
     EXPECT_EQ(Shows(m, "Valor do frete"), FormatFloat("#,##0.00", m.Total));
-    EXPECT_TRUE(ui.Shown().empty()) << "a priced part shows nothing: " << Shown();
 }
 INSTANTIATE_TEST_SUITE_P(Pricing, EditorKmParts, ::testing::ValuesIn(kKmCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -784,7 +793,8 @@ TEST_P(EditorSectorPricing, ReturnTheUnitsFiguresAndSwitchTheTollControls) {
     EXPECT_EQ(value, c.expectedValue);
     EXPECT_EQ(toll, c.expectedToll);
     EXPECT_TRUE(ui.Shown().empty()) << Shown();
-    if (c.recordCarrier) {
+    // the server prices the stored receipt's farm, Campo Grande
+    if (c.recordCarrier && c.farm == 1) {
         // the breakdown of the same receipt: its value and a table's toll are the operations' figures
         preco_frete::Recebimento r = KmReceipt(0, 0, 0);
         r.Propriedade = c.farm, r.Transportadora = c.carrier, r.TipoTabelaPrecoGado = 1, r.Principal = c.principal;
