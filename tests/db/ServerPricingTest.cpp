@@ -74,9 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Demo, ServerPricing, ::testing::ValuesIn(kEscritas),
 // breakdowns the desks kept before; nobody else writes one.
 TEST(ServerPricingKept, TheRowHoldsThePricingsFiguresAndItsBreakdownIsKept) {
     TestDatabase db(TestDatabase::Template::Demo);
+    // kept by a desk before this change, when desks wrote them
     db.exec(
+        "alter table talix_pec.memoria_calculo_frete disable trigger tg_memoria_calculo_frete_gravacao; "
         "insert into talix_pec.memoria_calculo_frete (id_recebimento_gado, memoria, usuario) "
-        "values (7020, '{\"linhas\": []}', 'ANA')");  // kept by a desk before
+        "values (7020, '{\"linhas\": []}', 'ANA'); "
+        "alter table talix_pec.memoria_calculo_frete enable trigger tg_memoria_calculo_frete_gravacao");
     auto ana = db.connect("ANA", "ana");
     // a stale asphalt part left as stored takes the figure; the freight sent is the one priced
     db.exec("update talix_pec.recebimento_gado set valor_frete_asfalto = 1 where id_recebimento_gado = 7020");

@@ -711,28 +711,14 @@ TEST(LeastPrivilege, ApplicationUsersWriteOnlyTheReceiptsFreightAndTheirSessions
            and has_table_privilege('ANA', c.oid, p.priv))"),
               tableWrites);
 
-    const std::set<std::string> columnWrites = {"cabecas_negociada",
-                                                "codigo_tipo_frota",
-                                                "ctrc",
-                                                "data_alteracao_km",
-                                                "data_emissao_ctrc",
-                                                "data_entrada_ctrc",
-                                                "data_vencimento_titulo",
-                                                "id_recebimento_gado_principal",
-                                                "justificativa_km_negociado",
-                                                "km_negociado",
-                                                "km_negociado_terra",
-                                                "observacao2",
-                                                "sequencial_transportadora",
-                                                "serie",
-                                                "usuario_alteracao_km",
-                                                "valor_adicional_frete",
-                                                "valor_desconto_frete",
-                                                "valor_frete",
-                                                "valor_frete_asfalto",
-                                                "valor_frete_terra",
-                                                "valor_pedagio",
-                                                "valor_saida"};
+    const std::set<std::string> columnWrites = {
+        "cabecas_negociada", "codigo_tipo_frota", "ctrc", "data_alteracao_km", "data_emissao_ctrc", "data_entrada_ctrc",
+        "data_vencimento_titulo", "id_recebimento_gado_principal", "justificativa_km_negociado", "km_negociado",
+        "km_negociado_terra", "observacao2", "sequencial_transportadora", "serie", "usuario_alteracao_km",
+        "valor_adicional_frete", "valor_desconto_frete", "valor_frete", "valor_frete_asfalto", "valor_frete_terra",
+        "valor_pedagio", "valor_saida",
+        // granted to the desks before; the insert trigger now refuses them
+        "talix_pec.memoria_calculo_frete.id_recebimento_gado", "talix_pec.memoria_calculo_frete.memoria"};
     EXPECT_EQ(column(db, std::string(R"(
         select case when c.relname = 'recebimento_gado' and n.nspname = 'talix_pec' then a.attname
                     else n.nspname || '.' || c.relname || '.' || a.attname end

@@ -13,9 +13,22 @@ drop index talix_pec.ix_memoria_calculo_frete_recebimento;
 create index ix_memoria_calculo_frete_recebimento
     on talix_pec.memoria_calculo_frete (id_recebimento_gado, calculada_servidor desc, data_gravacao desc);
 
--- Nobody but the server writes a breakdown.
-drop policy memoria_calculo_frete_gravacao on talix_pec.memoria_calculo_frete;
-revoke insert on talix_pec.memoria_calculo_frete from talix_user;
+-- Nobody but the server writes a breakdown: the insert trigger refuses any other (the grant the
+-- desks used stays, so that the earlier change stays as it was deployed).
+create or replace function talix_pec.memoria_calculo_frete_gravacao() returns trigger
+language plpgsql security definer set search_path = pg_catalog, pg_temp
+as $$
+begin
+    if tg_op <> 'INSERT' then
+        raise exception 'A memória de cálculo gravada não pode ser alterada nem excluída.' using errcode = '42501';
+    end if;
+    if not new.calculada_servidor then
+        raise exception 'Usuário sem permissão para esta operação.' using errcode = '42501';
+    end if;
+    new.data_gravacao := now();
+    new.usuario := session_user;
+    return new;
+end $$;
 grant insert on talix_pec.memoria_calculo_frete to talix_rotinas;
 create policy memoria_calculo_frete_do_servidor on talix_pec.memoria_calculo_frete
     for insert to talix_rotinas

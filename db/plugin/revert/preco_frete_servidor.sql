@@ -16,10 +16,27 @@ revoke usage on schema talix_fin, talix_fro, pkg_preco_frete from talix_rotinas;
 
 drop policy memoria_calculo_frete_do_servidor on talix_pec.memoria_calculo_frete;
 revoke insert on talix_pec.memoria_calculo_frete from talix_rotinas;
-create policy memoria_calculo_frete_gravacao on talix_pec.memoria_calculo_frete
-    for insert to talix_user
-    with check (true);
-grant insert (id_recebimento_gado, memoria) on talix_pec.memoria_calculo_frete to talix_user;
+create or replace function talix_pec.memoria_calculo_frete_gravacao() returns trigger
+language plpgsql security definer set search_path = pg_catalog, pg_temp
+as $$
+declare
+    v_empresa integer;
+begin
+    if tg_op <> 'INSERT' then
+        raise exception 'A memória de cálculo gravada não pode ser alterada nem excluída.' using errcode = '42501';
+    end if;
+    select oc.codigo_empresa into v_empresa
+      from talix_pec.recebimento_gado r
+      join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = r.id_ordem_compra_gado
+     where r.id_recebimento_gado = new.id_recebimento_gado;
+    if not found then
+        raise exception 'Recebimento % não encontrado.', new.id_recebimento_gado using errcode = '23503';
+    end if;
+    perform talix.verifica_escrita_empresa(v_empresa);
+    new.data_gravacao := now();
+    new.usuario := session_user;
+    return new;
+end $$;
 
 drop index talix_pec.ix_memoria_calculo_frete_recebimento;
 alter table talix_pec.memoria_calculo_frete drop column calculada_servidor;

@@ -8,6 +8,7 @@ select 'talix_pec.recebimento_gado_preco()'::regprocedure,
 select calculada_servidor from talix_pec.memoria_calculo_frete where false;
 select 1 / count(*) from pg_trigger
  where tgrelid = 'talix_pec.recebimento_gado'::regclass and tgname = 'tg_recebimento_gado_preco';
-select 1 / (not has_table_privilege('talix_user', 'talix_pec.memoria_calculo_frete', 'INSERT'))::integer;
+select 1 / count(*) from pg_policies
+ where schemaname = 'talix_pec' and tablename = 'memoria_calculo_frete' and policyname = 'memoria_calculo_frete_do_servidor';
 
 rollback;
