@@ -125,8 +125,12 @@ setup talix
 values_kept "in the upgrade"
 # The registry names the release: a release that only adds a tag gets it recorded too.
 release=$(sed -n '1s/^talix-fechamento-frete (\([^)]*\)).*/\1/p' "$top/packaging/changelog")
-sql talix -q -c "delete from sqitch.tags where tag = '@v$release'"
-setup talix
+# (only while the tag ends both plans: a change planned after it records the tag on its way)
+if tail -n 1 "$top/db/host/sqitch.plan" | grep -q "^@v$release " &&
+   tail -n 1 "$top/db/plugin/sqitch.plan" | grep -q "^@v$release "; then
+    sql talix -q -c "delete from sqitch.tags where tag = '@v$release'"
+    setup talix
+fi
 [ "$(sql talix -c "select count(*) from sqitch.tags where tag = '@v$release'")" = 2 ] ||
     fail "the release's tag @v$release is not recorded for both plans"
 sq talix "$top/db/host" verify
