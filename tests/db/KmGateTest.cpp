@@ -203,8 +203,8 @@ TEST(Closing, ChecksEveryCarriersPriceTableAndThatItIsActive) {
         "Não está configurado a tabela de frete para a transportadora do recebimento 7014. Por favor, verifique!");
     EXPECT_EQ(closed(db, 1010), "f");
 
-    // a freight under half a cent is none
-    carlos.does(setKm(7005, "valor_frete = 1e-300"));
+    // a freight under half a cent is none (stored by the administrator: the pricing refuses it from a desk)
+    db.exec("update talix_pec.recebimento_gado set valor_frete = 1e-300 where id_recebimento_gado = 7005");
     EXPECT_EQ(carlos.refusal("call pkg_ordem_compra_gado.fechar_frete(1002)"), kIncompleta);
 }
 
