@@ -118,6 +118,48 @@ select i * 10 + k id, i ordem, k, 1 + (i * 13 + case when ligado then 1 else k e
  cross join lateral generate_series(1, 1 + i % 5) k
  cross join lateral (select i % 6 = 0 and k = 2 ligado) l;
 
+-- What each receipt's pricing reads, as a desk would have typed it: the km from the farm's distance
+-- to the order's company (none by collection sector), the carrier's calculation (1 + carrier % 3:
+-- per km, by collection sector, agreed), the agreed value of a combined carrier, the farm's city.
+create temporary table escala_entrada on commit drop as
+select r.id, t.id_calculo_frete_compra calculo, c.tipo_tabela_preco_gado <> 0 and c.combinado = 0 setor,
+       cep.codigo_cidade cidade,
+       case when c.tipo_tabela_preco_gado <> 0 and c.combinado = 0 then 0 else d.distancia end km,
+       case when c.tipo_tabela_preco_gado <> 0 and c.combinado = 0 then 0 else d.distancia / 10 end km_terra,
+       case when c.combinado = 1 then 900 + d.distancia * 4 end combinado
+  from escala_recebimento r
+  join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = r.ordem
+  join talix_pec.propriedade_rural_distancia d
+    on d.id_propriedade_rural = r.propriedade and d.codigo_empresa = oc.codigo_empresa and d.tipo_estrada = 'A'
+  join talix_pec.propriedade_rural pr on pr.id_propriedade_rural = r.propriedade
+  join talix_fin.cep on cep.cep = pr.cep
+  join talix_ven.transportadora t on t.sequencial_transportadora = r.transportadora
+  join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra;
+
+-- Priced by the server's own function, so that every row is one the server accepts. Receipts that
+-- share what it reads share its figures: each set of inputs (calculation, fleet type, km, the city
+-- for a sector, the link) is priced once, on its first receipt before any weighing or item exists;
+-- the head counts here are equal (negotiated, transported, weighed, penned) and scale nothing.
+-- Pricing all 900 000 receipts one by one would take minutes; a sample is priced again at the end.
+create temporary table escala_preco on commit drop as
+select c.calculo, c.frota, c.km, c.km_terra, c.cidade, c.sem_principal,
+       pkg_preco_frete.memoria(jsonb_populate_record(null::talix_pec.recebimento_gado, jsonb_build_object(
+           'id_recebimento_gado', r.id, 'id_ordem_compra_gado', r.ordem, 'id_propriedade_rural', r.propriedade,
+           'id_recebimento_gado_principal', r.principal, 'sequencial_transportadora', r.transportadora,
+           'codigo_tipo_frota', r.frota, 'km_negociado', c.km, 'km_negociado_terra', c.km_terra,
+           'cabecas_negociada', r.cabecas, 'valor_pedagio', 0, 'valor_adicional_frete', 0,
+           'valor_desconto_frete', 0, 'valor_frete', c.combinado))) memoria
+  from (select distinct on (e.calculo, r.frota, e.km, e.km_terra, case when e.setor then e.cidade end,
+                            r.principal is null)
+               r.id, e.calculo, r.frota, e.km, e.km_terra, case when e.setor then e.cidade end cidade,
+               r.principal is null sem_principal, e.combinado
+          from escala_recebimento r
+          join escala_entrada e on e.id = r.id
+         where r.k <> 5
+         order by e.calculo, r.frota, e.km, e.km_terra, case when e.setor then e.cidade end, r.principal is null,
+                  r.id) c
+  join escala_recebimento r on r.id = c.id;
+
 insert into talix_pec.pesagem_gado
        (id_pesagem_gado, id_ordem_compra_gado, placa_caminhao, balanceiro, peso_bruto, tara, peso_liquido,
         quantidade_bovino, km_rodado, data_embarque, data_chegada)
@@ -128,8 +170,7 @@ select r.id, r.ordem,
        r.dia - 1 + time '18:00', r.dia + time '05:00'
   from escala_recebimento r;
 
--- Priced in the mode of the carrier's calculation (1 + carrier % 3): per km (1), by collection
--- sector (2, the farm city's sector with its toll) or agreed (3); a linked receipt carries no freight.
+-- The fifth receipt of an order has no carrier yet, and no freight entered.
 insert into talix_pec.recebimento_gado
        (id_recebimento_gado, id_ordem_compra_gado, id_entidade_proprietario, id_pesagem_gado, id_propriedade_rural,
         id_recebimento_gado_principal, sequencial_transportadora, codigo_tipo_frota, km_negociado, km_negociado_terra,
@@ -138,25 +179,18 @@ insert into talix_pec.recebimento_gado
 select r.id, r.ordem, oc.id_entidade_proprietario, r.id, r.propriedade, r.principal,
        case when r.k = 5 then null else r.transportadora end,
        case when r.k = 5 then null else r.frota end,
-       v.km, v.km_terra, r.cabecas, v.asfalto, v.terra, v.saida, v.pedagio, 0, 0,
-       case when r.k = 5 then null when r.principal is not null then 0
-            else round(v.asfalto + v.terra + v.saida + v.setor + v.pedagio + v.combinado, 2) end,
+       e.km, e.km_terra, r.cabecas,
+       coalesce((p.memoria -> 'asfalto' ->> 'valor')::numeric, 0), coalesce((p.memoria -> 'terra' ->> 'valor')::numeric, 0),
+       coalesce((p.memoria -> 'saida' ->> 'valor')::numeric, 0), coalesce((p.memoria ->> 'pedagio')::numeric, 0), 0, 0,
+       (p.memoria ->> 'total')::numeric,
        case when r.k = 5 then null else lpad((r.id % 1000000)::text, 6, '0') end, '1',
        r.dia, r.dia, r.dia + 30
   from escala_recebimento r
   join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = r.ordem
-  join talix_pec.propriedade_rural_distancia d
-    on d.id_propriedade_rural = r.propriedade and d.codigo_empresa = oc.codigo_empresa and d.tipo_estrada = 'A'
- cross join lateral (select 1 + r.transportadora % 3 modo, 1 + (1 + r.propriedade % 200) % 10 setor) m
- cross join lateral (
-     select case when m.modo = 2 then 0 else d.distancia end km,
-            case when m.modo = 2 then 0 else d.distancia / 10 end km_terra,
-            case when m.modo = 1 then d.distancia * 4.5 else 0 end asfalto,
-            case when m.modo = 1 then d.distancia / 10 * 6.2 else 0 end terra,
-            case when m.modo = 1 then 180 else 0 end saida,
-            case when m.modo = 2 then 1200 + m.setor * 50 + r.frota * 300 else 0 end setor,
-            case when m.modo = 2 and m.setor % 2 = 0 then 35 else 0 end pedagio,
-            case when m.modo = 3 then 900 + d.distancia * 4 else 0 end combinado) v;
+  join escala_entrada e on e.id = r.id
+  left join escala_preco p
+    on r.k <> 5 and p.calculo = e.calculo and p.frota = r.frota and p.km = e.km and p.km_terra = e.km_terra
+   and p.cidade is not distinct from case when e.setor then e.cidade end and p.sem_principal = (r.principal is null);
 
 -- One or two items per receipt (ids receipt*2 + j), each in a closed pen lot.
 insert into talix_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, categoria, quantidade)
@@ -192,6 +226,28 @@ begin
     for v_definicao in select definicao from escala_indice loop
         execute v_definicao;
     end loop;
+end $$;
+
+-- A sample of about a thousand orders priced again, receipt by receipt: a figure the function does
+-- not give stops the load. Its reads are planned on the loaded tables' statistics.
+analyze talix_pec.recebimento_gado, talix_pec.pesagem_gado, talix_pec.item_recebimento_gado,
+    talix_pec.lote_abate_curral;
+do $$
+declare
+    v_diferencas text;
+begin
+    select string_agg(format('%s %s: %s, não %s', d.id_recebimento_gado, d.coluna, d.gravado, d.valor), '; ')
+      into v_diferencas
+      from (select r.id_recebimento_gado, c.coluna, c.valor,
+                   round(coalesce((to_jsonb(r) ->> c.coluna)::numeric, 0), 2) gravado
+              from talix_pec.recebimento_gado r
+             cross join lateral pkg_preco_frete.colunas_calculadas(pkg_preco_frete.memoria(r)) c
+             where r.id_ordem_compra_gado % greatest(1, (select count(*) / 1000 from talix_pec.ordem_compra_gado)) = 0
+               and round(coalesce((to_jsonb(r) ->> c.coluna)::numeric, 0), 2) <> c.valor
+             limit 10) d;
+    if v_diferencas is not null then
+        raise exception 'Recebimentos gerados com valores que o cálculo do frete não dá: %', v_diferencas;
+    end if;
 end $$;
 
 commit;

@@ -187,4 +187,14 @@ TEST(ScaleData, GeneratesOrdersWithAboutThreeReceiptsEach) {
                   "where r.id_propriedade_rural <> p.id_propriedade_rural or rp.placa_caminhao <> pp.placa_caminhao "
                   "or r.valor_frete <> 0 or r.id_ordem_compra_gado <> p.id_ordem_compra_gado"),
         "0");
+    // Benchmarks and load runs save these rows: each holds the server's own figures, in every mode.
+    EXPECT_EQ(db.scalar("select count(*) from talix_pec.recebimento_gado r "
+                        "cross join lateral pkg_preco_frete.colunas_calculadas(pkg_preco_frete.memoria(r)) c "
+                        "where round(coalesce((to_jsonb(r) ->> c.coluna)::numeric, 0), 2) <> c.valor"),
+              "0")
+        << "a generated receipt holds a figure the pricing function does not give";
+    EXPECT_EQ(
+        db.scalar("select count(distinct pkg_preco_frete.memoria(r) ->> 'modo') from talix_pec.recebimento_gado r "
+                  "where r.valor_frete > 0"),
+        "3");
 }
