@@ -751,6 +751,7 @@ TEST(LeastPrivilege, ApplicationUsersCallOnlyTheRoutinesTheLibraryCalls) {
         "pkg_ordem_compra_gado.desfaz_fechar_frete",
         "pkg_ordem_compra_gado.fechar_frete",
         "pkg_ordem_compra_gado.km_sem_aprovacao",  // the closing's question about km changes
+        "pkg_ordem_compra_gado.lanca_cte",         // the carrier's CT-e, stored with its checks
         "pkg_parametros.permite_vlr_adicional_frete",
         "pkg_propriedade_rural_distanc.distancia_propriedade_rural",
         "pkg_talix.get_empresa",
@@ -797,9 +798,11 @@ TEST(LeastPrivilege, RoutinesWithTheirOwnersRightsBelongToARoleWithoutLoginThatW
                                           "talix_pec.aprovacao_km_negociado.usuario_decisao UPDATE",
                                           "talix_pec.autorizacao_desfazer_frete INSERT",
                                           "talix_pec.autorizacao_desfazer_frete.data_uso UPDATE",
+                                          "talix_pec.cte_frete INSERT",
                                           "talix_pec.historico_frete INSERT",
                                           "talix_pec.memoria_calculo_frete INSERT",
                                           "talix_pec.ordem_compra_gado.data_fechamento_frete UPDATE",
+                                          "talix_pec.recebimento_cte INSERT",
                                           "talix_pec.recebimento_gado.id_recebimento_gado_principal UPDATE",
                                           "talix_pec.resumo_recebimento_ordem DELETE",
                                           "talix_pec.resumo_recebimento_ordem INSERT",
