@@ -40,6 +40,12 @@ std::string ComMotivo(double Valor, preco_frete::Motivo M, const preco_frete::Re
 
 using preco_frete::NomeMotivo;
 
+// A code with its name, where the name is the code's own.
+std::string ComNome(double Codigo, const std::optional<double>& CodigoDoNome, const std::string& Nome) {
+    const std::string codigo = FormatFloat("0", Codigo);
+    return CodigoDoNome == Codigo && !Nome.empty() ? codigo + " - " + Nome : codigo;
+}
+
 QJsonValue Opcao(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 QString Texto(const std::string& s) { return QString::fromStdString(s); }
 
@@ -159,6 +165,15 @@ preco_frete::Recebimento DoRegistro(const TDataSet& R, double OrdemCompra) {
     return r;
 }
 
+Nomes NomesDoRegistro(const TDataSet& R) {
+    Nomes n;
+    Opcional(R, "sequencial_transportadora", n.Transportadora);
+    Opcional(R, "codigo_tipo_frota", n.Frota);
+    n.NomeTransportadora = R.FieldByName("razao_social_transportadora")->AsString();
+    n.NomeFrota = R.FieldByName("descricao_frota")->AsString();
+    return n;
+}
+
 std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R) {
     using preco_frete::Motivo;
     switch (M) {
@@ -181,7 +196,7 @@ std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R) {
     return {};
 }
 
-std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Transportadora) {
+std::vector<Linha> Linhas(const preco_frete::Memoria& M, const Nomes& N) {
     using preco_frete::Modo;
     const preco_frete::Recebimento& R = M.Entradas;
     std::vector<Linha> l;
@@ -190,11 +205,14 @@ std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Tran
                        : M.ModoCalculo == Modo::Combinado ? "Valor combinado"
                                                           : "Sem transportadora";
     l.push_back({"Cálculo do frete", modo});
-    if (R.Transportadora) l.push_back({"Transportadora", FormatFloat("0", *R.Transportadora) + " - " + Transportadora});
+    if (R.Transportadora)
+        l.push_back({"Transportadora", ComNome(*R.Transportadora, N.Transportadora, N.NomeTransportadora)});
+    // the fleet type picks the prices of the band and of the sector
+    if (R.TipoFrota) l.push_back({"Tipo de frota", ComNome(*R.TipoFrota, N.Frota, N.NomeFrota)});
     if (M.Asfalto && M.Terra && M.Saida) {
         const preco_frete::ParteKm& a = *M.Asfalto;
         const preco_frete::ParteKm& t = *M.Terra;
-        l.push_back({"Tabela de preço por km", FormatFloat("0", R.TabelaKm)});
+        l.push_back({"Tabela de preço por km", ComNome(R.TabelaKm, R.TabelaKm, M.NomeTabelaKm)});
         l.push_back({"Km total", Numero(a.KmTotal)});
         const std::optional<preco_frete::Faixa>& faixa = a.FaixaKm ? a.FaixaKm : t.FaixaKm;
         l.push_back({"Faixa do km total", FaixaTexto(faixa)});
@@ -219,6 +237,8 @@ std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Tran
     }
     if (M.Setor) {
         const preco_frete::PrecoSetor& s = *M.Setor;
+        if (R.TabelaColeta != 0)
+            l.push_back({"Tabela de preço por setor", ComNome(R.TabelaColeta, R.TabelaColeta, M.NomeTabelaColeta)});
         if (!s.NomeCidade.empty()) l.push_back({"Cidade da propriedade", s.NomeCidade});
         if (s.Setor != 0) l.push_back({"Setor", FormatFloat("0", s.Setor) + " - " + s.DescricaoSetor});
         for (const preco_frete::SetorColeta& o : M.OutrosSetores) {
@@ -251,14 +271,14 @@ std::string Json(const preco_frete::Memoria& M, const std::vector<Linha>& L) {
     return QJsonDocument(raiz).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::vector<Linha> LinhasDoJson(const std::string& Json, const std::string& Transportadora) {
+std::vector<Linha> LinhasDoJson(const std::string& Json, const Nomes& N) {
     std::vector<Linha> linhas;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(Json));
     // the server keeps the working alone: its lines are read as today's are
     if (!doc.object().contains(QStringLiteral("linhas"))) {
         const QJsonDocument memoria(doc.object().value(QStringLiteral("memoria")).toObject());
         const std::optional<preco_frete::Memoria> m = preco_frete::MemoriaDoJson(memoria.toJson().toStdString());
-        return m ? Linhas(*m, Transportadora) : linhas;
+        return m ? Linhas(*m, N) : linhas;
     }
     for (const auto& v : doc.object().value(QStringLiteral("linhas")).toArray()) {
         const QJsonObject o = v.toObject();

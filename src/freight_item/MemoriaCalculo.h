@@ -19,10 +19,20 @@ struct Linha {
     bool Destaque = false;  // a part of the freight, or its total
 };
 
+// The names of what the working names by code, as a receipt record holds them; a name is shown
+// only beside the code it belongs to, so that a kept working never takes another carrier's name.
+struct Nomes {
+    std::optional<double> Transportadora, Frota;
+    std::string NomeTransportadora, NomeFrota;
+};
+
 // The pricing inputs of the record's current receipt in the purchase order.
 preco_frete::Recebimento DoRegistro(const TDataSet& Registro, double OrdemCompra);
-// The working as lines, in the order a clerk reads it: mode, parts, toll, additions, total.
-std::vector<Linha> Linhas(const preco_frete::Memoria& M, const std::string& Transportadora);
+// The carrier's and the fleet type's names of the record's current receipt.
+Nomes NomesDoRegistro(const TDataSet& Registro);
+// The working as lines, in the order a clerk reads it: mode, carrier, fleet type, tables, parts,
+// toll, additions, total.
+std::vector<Linha> Linhas(const preco_frete::Memoria& M, const Nomes& N = {});
 // Why a figure is 0, in words; empty when nothing needs saying.
 std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R);
 
@@ -31,7 +41,7 @@ std::string Motivo(preco_frete::Motivo M, const preco_frete::Recebimento& R);
 std::string Json(const preco_frete::Memoria& M, const std::vector<Linha>& L);
 // The lines of a kept breakdown: those a desk kept, or the server's working read as today's is;
 // none for a text without either.
-std::vector<Linha> LinhasDoJson(const std::string& Json, const std::string& Transportadora = "");
+std::vector<Linha> LinhasDoJson(const std::string& Json, const Nomes& N = {});
 
 // A line of a kept breakdown beside today's: either may be missing; the item's occurrences are
 // paired in order, so that a repeated caption (the city's other sectors) meets its own.

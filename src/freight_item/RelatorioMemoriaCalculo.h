@@ -1,7 +1,8 @@
 // The printed calculation breakdown of one receipt: A4 portrait; on every page a header with the
 // title, the time of printing, the company, order, receipt, carrier and freight document, and a
 // footer with the product and "Página n de m"; the working as captioned rows, the freight's parts
-// in bold, rows that differ shaded. To a printer through the print dialog, or to a PDF file.
+// in bold, rows that differ shaded, each column as wide as its texts (wrapped, never cut, where the
+// page is too narrow for them all). To a printer through the print dialog, or to a PDF file.
 #pragma once
 
 #include <vector>

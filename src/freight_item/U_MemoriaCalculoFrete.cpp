@@ -5,8 +5,12 @@
 #include <tuple>
 #include <utility>
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "platform/db/TDataSet.h"
@@ -40,12 +44,14 @@ const char* const kSqlUltimaMemoria[] = {
 std::pair<preco_frete::Memoria, std::vector<memoria_calculo::Linha>> Calcula(const TDataSet& Registro,
                                                                              double OrdemCompra) {
     preco_frete::Memoria m = preco_frete::Calcula(memoria_calculo::DoRegistro(Registro, OrdemCompra));
-    auto linhas = memoria_calculo::Linhas(m, Registro.FieldByName("razao_social_transportadora")->AsString());
+    auto linhas = memoria_calculo::Linhas(m, memoria_calculo::NomesDoRegistro(Registro));
     return {std::move(m), std::move(linhas)};
 }
 
 // The lines that differ between a kept breakdown and today's.
 const QColor kDifere(255, 230, 170);
+constexpr int kLarguraMinima = 640;
+constexpr int kMolduraJanela = 16;  // the window manager's frame, on both sides
 
 }  // namespace
 
@@ -55,7 +61,7 @@ TF_MemoriaCalculoFrete::TF_MemoriaCalculoFrete(QWidget* Owner) : TF_Single_Form5
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(640, 560);
+    resize(kLarguraMinima, 560);
 
     B_Imprime = new TSpeedButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                                  QString::fromUtf8("Imprimir a memória de cálculo (Ctrl+P)"));
@@ -83,7 +89,8 @@ TF_MemoriaCalculoFrete::TF_MemoriaCalculoFrete(QWidget* Owner) : TF_Single_Form5
     Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grade->verticalHeader()->setVisible(false);
-    Grade->horizontalHeader()->setStretchLastSection(true);
+    Grade->verticalHeader()->setDefaultSectionSize(Grade->fontMetrics().height() + 6);  // a desk's 768 px show it all
+    Grade->horizontalHeader()->setStretchLastSection(false);  // each column as wide as its texts
     SetAlign(Grade, alClient);
 
     Connect(B_Imprime, &QToolButton::clicked, this, &TF_MemoriaCalculoFrete::B_ImprimeClick);
@@ -110,18 +117,18 @@ void TF_MemoriaCalculoFrete::AbreMemoria(const TDataSet& Registro, double OrdemC
     std::tie(memoria_, linhas_) = Calcula(Registro, OrdemCompra);
     fechado_ = !Registro.FieldByName("data_fechamento_frete")->IsNull();
     gravada_.reset();
-    if (fechado_) LeGravada();
+    if (fechado_) LeGravada(memoria_calculo::NomesDoRegistro(Registro));
     Mostra();
 }
 
-void TF_MemoriaCalculoFrete::LeGravada() {
+void TF_MemoriaCalculoFrete::LeGravada(const memoria_calculo::Nomes& Nomes) {
     TQuery q("Data_Base");
     q.SQL().AddStrings(kSqlUltimaMemoria);
     q.ParamByName("id_recebimento_gado").SetAsFloat(cabecalho_.Recebimento);
     q.Open();
     if (q.IsEmpty()) return;
     gravada_ = Gravacao{q.FieldByName("data_gravacao")->AsString(), q.FieldByName("usuario")->AsString(),
-                        memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString(), cabecalho_.Transportadora)};
+                        memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString(), Nomes)};
 }
 
 bool TF_MemoriaCalculoFrete::Difere() const {
@@ -138,13 +145,17 @@ void TF_MemoriaCalculoFrete::Mostra() {
 
     grade_.clear();
     if (fechado_ && gravada_) {
+        const std::vector<memoria_calculo::Comparacao> linhas = memoria_calculo::Compara(gravada_->Linhas, linhas_);
+        const bool difere = std::any_of(linhas.begin(), linhas.end(),
+                                        [](const memoria_calculo::Comparacao& c) { return c.Difere; });
         colunas_ = {QStringLiteral("Item"), QStringLiteral("Gravada em ") + Q(gravada_->Data),
-                    QStringLiteral("Recalculada hoje"), QString::fromUtf8("Diferença")};
-        for (const memoria_calculo::Comparacao& c : memoria_calculo::Compara(gravada_->Linhas, linhas_)) {
-            grade_.push_back({{Q(c.Item), Q(c.Gravado.value_or("")), Q(c.Hoje.value_or("")),
-                               c.Difere ? QStringLiteral("difere") : QString()},
-                              c.Destaque,
-                              c.Difere});
+                    QStringLiteral("Recalculada hoje")};
+        // the marks have a column only when there is something to mark
+        if (difere) colunas_.append(QString::fromUtf8("Diferença"));
+        for (const memoria_calculo::Comparacao& c : linhas) {
+            QStringList textos = {Q(c.Item), Q(c.Gravado.value_or("")), Q(c.Hoje.value_or(""))};
+            if (difere) textos.append(c.Difere ? QStringLiteral("difere") : QString());
+            grade_.push_back({textos, c.Destaque, c.Difere});
         }
     } else {
         colunas_ = {QStringLiteral("Item"), fechado_ ? QStringLiteral("Recalculada hoje") : QStringLiteral("Valor")};
@@ -177,7 +188,7 @@ void TF_MemoriaCalculoFrete::Mostra() {
         for (int c = 0; c < int(l.Textos.size()); ++c) {
             auto* item = new QTableWidgetItem(l.Textos[c]);
             if (l.Destaque) {
-                QFont f = item->font();
+                QFont f = Grade->font();
                 f.setBold(true);
                 item->setFont(f);
             }
@@ -185,7 +196,27 @@ void TF_MemoriaCalculoFrete::Mostra() {
             Grade->setItem(i, c, item);
         }
     }
-    Grade->setColumnWidth(0, 200);
+    Grade->resizeColumnsToContents();
+    AjustaLargura();
+    AjustaRotulos();
+}
+
+void TF_MemoriaCalculoFrete::AjustaRotulos() {
+    for (TLabel* rotulo : {Label1, Label2}) rotulo->setFixedHeight(rotulo->heightForWidth(width()));
+}
+
+void TF_MemoriaCalculoFrete::resizeEvent(QResizeEvent* Event) {
+    TF_Single_Form5::resizeEvent(Event);
+    AjustaRotulos();
+}
+
+void TF_MemoriaCalculoFrete::AjustaLargura() {
+    int largura = 2 * Grade->frameWidth() + Grade->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Grade->columnCount(); ++c) largura += Grade->columnWidth(c);
+    if (layout()) largura += layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int tope = tela ? tela->availableGeometry().width() - kMolduraJanela : largura;
+    resize(std::max(kLarguraMinima, std::min(largura, tope)), height());
 }
 
 QString TF_MemoriaCalculoFrete::Transportadora() const {

@@ -57,8 +57,11 @@ public:
     void SalvaPdf(const QString& Arquivo);
 
 private:
-    void LeGravada();
+    void LeGravada(const memoria_calculo::Nomes& Nomes);
     void Mostra();
+    void AjustaLargura();  // the window as wide as its columns, within the screen it opens on
+    void AjustaRotulos();  // the header's labels as high as their lines at the window's width
+    void resizeEvent(QResizeEvent* Event) override;
     void PreparaRelatorio();
     QString Transportadora() const;  // code and name, empty without a carrier
 

@@ -3,6 +3,8 @@
 // words and Brazilian formats, the same figures the record holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <QLineEdit>
@@ -85,15 +87,18 @@ protected:
         std::vector<std::string> kept;
         TQuery q("Data_Base");
         q.SQL().SetText(
-            "select m.usuario, m.memoria::text memoria, t.razao_social from talix_pec.memoria_calculo_frete m "
+            "select m.usuario, m.memoria::text memoria, r.sequencial_transportadora, r.codigo_tipo_frota, "
+            "t.razao_social razao_social_transportadora, f.descricao descricao_frota "
+            "from talix_pec.memoria_calculo_frete m "
             "join talix_pec.recebimento_gado r using (id_recebimento_gado) "
             "left join talix_ven.transportadora t using (sequencial_transportadora) "
+            "left join talix_fro.tipo_frota f on f.codigo_tipo = r.codigo_tipo_frota "
             "where m.id_recebimento_gado = " +
             std::to_string(receipt) + " order by m.data_gravacao desc, m.id_memoria_calculo_frete desc");
         for (q.Open(); !q.Eof(); q.Next()) {
             std::string linha = q.FieldByName("usuario")->AsString() + ":";
-            for (const memoria_calculo::Linha& l : memoria_calculo::LinhasDoJson(
-                     q.FieldByName("memoria")->AsString(), q.FieldByName("razao_social")->AsString()))
+            for (const memoria_calculo::Linha& l : memoria_calculo::LinhasDoJson(q.FieldByName("memoria")->AsString(),
+                                                                                 memoria_calculo::NomesDoRegistro(q)))
                 linha += " " + l.Item + "=" + l.Valor + ";";
             kept.push_back(linha);
         }
@@ -115,6 +120,8 @@ TEST_F(CalculationBreakdown, FromTheReceiptsWindowShowsTheBandFactorsAndPartsThe
     Rows rows = PressF9(details, details->DBGrid2);
     EXPECT_NE(header.find("Ordem de Compra 1011 - Recebimento 7023"), std::string::npos) << header;
     EXPECT_EQ(rows["Cálculo do frete"], "Tabela de preço por km");
+    EXPECT_EQ(rows["Tabela de preço por km"], "10 - Tabela por km - Rodoboi 2024");
+    EXPECT_EQ(rows["Tipo de frota"], "2 - Carreta") << "the fleet type picks the band's prices";
     EXPECT_EQ(rows["Frete asfalto"], Money("valor_frete_asfalto"));
     EXPECT_EQ(rows["Frete terra"], Money("valor_frete_terra"));
     EXPECT_EQ(rows["Valor de saída"], Money("valor_saida"));
@@ -134,6 +141,8 @@ TEST_F(CalculationBreakdown, ASectorReceiptShowsItsCityTheSectorsAndTheTablesTol
     Goto(7005);
     Rows rows = PressF9(details, details->DBGrid2);
     EXPECT_EQ(rows["Cálculo do frete"], "Setor de coleta");
+    EXPECT_EQ(rows["Tabela de preço por setor"], "20 - Coleta Pantaneiro 2024");
+    EXPECT_EQ(rows["Tipo de frota"], "1 - Truck boiadeiro");
     EXPECT_EQ(rows["Setor"], "1 - Região de Campo Grande");
     EXPECT_EQ(rows["Valor do setor"], "1.500,00");
     EXPECT_EQ(rows["Pedágio"], "35,00 (da tabela)");
@@ -264,6 +273,94 @@ TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsIt
     EXPECT_EQ(titles, (std::vector<std::string>{"Item", "Recalculada hoje"}));
     EXPECT_NE(note.find("sem memória de cálculo"), std::string::npos) << note;
     EXPECT_EQ(today["Valor do frete"], Money("valor_frete"));
+}
+
+// On a desk's 1366 px screen, a closed order's combined receipt at a plant's largest agreed value
+// and its linked receipt: every text of the breakdown shows whole, the notes that say why a
+// figure is what it is included, with no empty mark column when nothing differs; its PDF cuts
+// nothing and no text runs into its neighbour, the kept breakdown's caption included.
+TEST_F(CalculationBreakdown, AtADesksScreenWidthEveryTextShowsWholeOnScreenAndInThePdf) {
+    OpenOrder(1003);
+    Goto(7006);
+    // the value agreed with the combined carrier, and the outside carrier's freight document
+    EditAndSave({{"DBEdit4", "000777"}, {"DBEdit8", "1"}, {"DBEdit3", "9999999,99"}});
+    db.exec(
+        "update talix_pec.ordem_compra_gado set data_fechamento_frete = localtimestamp(0) "
+        "where id_ordem_compra_gado = 1003");
+    details->RecarregaRecebimentos();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("memoria.pdf");
+    struct Shown {
+        const char* what;
+        const char* change;  // made by another desk before the breakdown is opened
+        int receipt;
+        const char* note;  // the line that says why, whole
+        size_t columns;
+    };
+    const char* const combinado = "9.999.999,99 (frete combinado com a transportadora)";
+    for (const Shown& s : {Shown{"kept as today", "", 7006, combinado, 3},
+                           Shown{"never kept", "", 7007, "0,00 (vinculado ao recebimento principal 7006)", 2},
+                           Shown{"the per-km prices changed since",
+                                 "update talix_ven.preco_frete_km_frota set valor_asfalto = "
+                                 "valor_asfalto + 1, valor_terra = valor_terra + 1",
+                                 7006, combinado, 4}}) {
+        SCOPED_TRACE(s.what);
+        if (*s.change) db.exec(s.change);
+        Goto(s.receipt);
+        ui.OnModal([&](QDialog& Window) {
+            ShowActive(&Window);
+            Window.resize(1366 - 26, 700);
+            QApplication::processEvents();
+            if (s.columns == 4) SaveScreenshot(Window, QStringLiteral("F_MemoriaCalculoFrete_1366"));
+            QTableWidget* grid = F_MemoriaCalculoFrete->Grade;
+            ReadColumns();
+            EXPECT_EQ(titles.size(), s.columns) << "a mark column only where a line differs";
+            EXPECT_EQ(columns["Valor do frete"].at(s.columns == 4 ? 1 : 0), s.note);
+            for (const TLabel* label : {F_MemoriaCalculoFrete->Label1, F_MemoriaCalculoFrete->Label2})
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->text().toStdString() << " is cut";
+            const int last = grid->columnCount() - 1;
+            if (s.columns == 4)
+                EXPECT_LE(grid->columnWidth(last), grid->horizontalHeader()->sectionSizeHint(last))
+                    << "the mark column is as wide as its caption";
+            EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+                << "the last column ends past the window's edge";
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                for (int c = 0; c <= last; ++c) {
+                    const QTableWidgetItem* item = grid->item(r, c);
+                    QFont font = grid->font();
+                    font.setBold(item->font().bold());
+                    EXPECT_GT(grid->columnWidth(c), QFontMetrics(font).horizontalAdvance(item->text()))
+                        << item->text().toStdString() << " is cut";
+                }
+            }
+            ui.AnswerSave(pdf);
+            Press(Qt::Key_S, Qt::ControlModifier);
+            Press(Qt::Key_Escape);
+        });
+        ShowActive(details);
+        FocusOn(details->DBGrid2);
+        Press(Qt::Key_F9);
+        ASSERT_TRUE(ui.AllUsed());
+
+        std::vector<PdfWord> words = PdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+            return std::abs(a.Top - b.Top) > 1 ? a.Top < b.Top : a.Left < b.Left;
+        });
+        QString all;
+        for (size_t i = 0; i < words.size(); ++i) {
+            EXPECT_FALSE(words[i].Text.endsWith(QStringLiteral("…"))) << words[i].Text.toStdString() << " is cut";
+            if (i > 0 && std::abs(words[i].Top - words[i - 1].Top) <= 1)
+                EXPECT_LE(words[i - 1].Right, words[i].Left)
+                    << words[i - 1].Text.toStdString() << " runs into " << words[i].Text.toStdString();
+            all += words[i].Text + QLatin1Char(' ');
+        }
+        for (const QString& word : QString::fromUtf8(s.note).split(QLatin1Char(' ')))
+            EXPECT_TRUE(all.contains(word)) << "the PDF lacks " << word.toStdString();
+        if (s.columns == 3)
+            EXPECT_TRUE(all.contains(QStringLiteral("Gravada em ") + QString::fromStdString(DateToStr(Date()))));
+    }
 }
 
 // A kept breakdown beside today's: a caption's occurrences pair in order, a line on one side only

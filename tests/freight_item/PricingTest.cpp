@@ -684,7 +684,7 @@ protected:
 
 // The figure of a breakdown line, without the reason a 0 carries.
 std::string Shows(const preco_frete::Memoria& m, const std::string& item) {
-    for (const auto& line : memoria_calculo::Linhas(m, "")) {
+    for (const auto& line : memoria_calculo::Linhas(m)) {
         if (line.Item == item) return line.Valor.substr(0, line.Valor.find(" ("));
     }
     return "(no line " + item + ")";

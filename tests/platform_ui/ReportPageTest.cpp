@@ -6,13 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/ui/ReportPage.h"
+#include "support/PdfText.h"
 
 namespace {
+
+using talix::test::PdfWord;
+using talix::test::PdfWords;
 
 constexpr double kMargin = 10;  // mm, on every side
 constexpr double kPointsPerMm = 72 / 25.4;
@@ -63,44 +65,24 @@ private:
     }
 };
 
-struct TWord {
-    double Left, Right, Top;  // points
-    QString Text;
-};
-
-// The PDF's words with their boxes, as poppler's pdftotext reads them.
-std::vector<TWord> Words(const QString& Pdf) {
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf, QStringLiteral("-")});
-    EXPECT_TRUE(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0) << "pdftotext failed";
-    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    std::vector<TWord> words;
-    for (const QRegularExpressionMatch& m : word.globalMatch(html))
-        words.push_back({m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble(),
-                         m.captured(4).replace(QStringLiteral("&amp;"), QStringLiteral("&"))});
-    return words;
-}
-
 TEST(ReportPage, TextsAreCutAndAlignedInTheirBoxesTheSameEachTimeTheyAreDrawn) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("textos.pdf"));
     TTextsReport report;
     report.SavePdf(pdf);
-    const std::vector<TWord> words = Words(pdf);
+    const std::vector<PdfWord> words = PdfWords(pdf);
     ASSERT_FALSE(words.empty());
     ASSERT_EQ(words.front().Text, QStringLiteral("Origem"));
     const double origin = words.front().Left;  // the printable area starts at a whole device pixel
     for (const TCase& c : kCases) {
         SCOPED_TRACE(c.What);
         const double left = origin + c.X * kPointsPerMm, right = origin + (c.X + c.Width) * kPointsPerMm;
-        std::vector<TWord> found;
-        for (const TWord& w : words)
+        std::vector<PdfWord> found;
+        for (const PdfWord& w : words)
             if (std::abs(w.Left - left) < 60 * kPointsPerMm && QString::fromUtf8(c.Drawn).startsWith(w.Text.left(3)))
                 found.push_back(w);
         ASSERT_EQ(found.size(), 2U) << "drawn twice";
-        for (const TWord& w : found) {
+        for (const PdfWord& w : found) {
             if (QString::fromUtf8(c.Read) == QStringLiteral("…")) {
                 EXPECT_TRUE(w.Text.endsWith(QStringLiteral("…"))) << w.Text.toStdString();
                 EXPECT_GT(w.Text.size(), 1) << "the cut keeps what fits";
