@@ -202,7 +202,10 @@ void TF_MemoriaCalculoFrete::Mostra() {
 }
 
 void TF_MemoriaCalculoFrete::AjustaRotulos() {
-    for (TLabel* rotulo : {Label1, Label2}) rotulo->setFixedHeight(rotulo->heightForWidth(width()));
+    for (TLabel* rotulo : {Label1, Label2}) {
+        const int altura = rotulo->heightForWidth(width());
+        if (altura >= 0) rotulo->setFixedHeight(altura);  // an empty label has no height of its own
+    }
 }
 
 void TF_MemoriaCalculoFrete::resizeEvent(QResizeEvent* Event) {
