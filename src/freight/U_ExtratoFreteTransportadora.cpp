@@ -141,7 +141,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     : TF_Consult_Form5(Owner) {
     setObjectName(QStringLiteral("F_ExtratoFreteTransportadora"));
     SetCaption(QStringLiteral("Extrato de Fretes por Transportadora"));
-    resize(1100, 600);
+    resize(1366 - 26, 600);  // a desk's screen less the frame: the filter row is wider than 1100
     b_detalhe->setVisible(false);
     b_grafico->setVisible(false);
     b_pdf = new TSpeedButton(ToolBar1, QStringLiteral("b_pdf"), QStringLiteral("Salvar P&DF"),
