@@ -646,10 +646,8 @@ void TF_FechamentoFreteDetalheItem::EscreveValor(const char* Nome, double Valor)
 // ---- pricing of the record ------------------------------------------------------------------
 
 bool TF_FechamentoFreteDetalheItem::Entradas::operator==(const Entradas& Outra) const {
-    // the link changes only a sector receipt's toll: a per-km price is the same linked or not
     return SameValue(transportadora, Outra.transportadora) && SameValue(frota, Outra.frota) && km == Outra.km &&
-           kmTerra == Outra.kmTerra && cabecas == Outra.cabecas &&
-           (vinculado == Outra.vinculado || modo != kModoSetor) && modo == Outra.modo;
+           kmTerra == Outra.kmTerra && cabecas == Outra.cabecas && vinculado == Outra.vinculado;
 }
 
 TF_FechamentoFreteDetalheItem::Entradas TF_FechamentoFreteDetalheItem::EntradasAtuais() const {
@@ -660,8 +658,6 @@ TF_FechamentoFreteDetalheItem::Entradas TF_FechamentoFreteDetalheItem::EntradasA
     e.kmTerra = Valor("km_negociado_terra");
     e.cabecas = Valor("cabecas_negociada");
     e.vinculado = !Campo("id_recebimento_gado_principal")->IsNull();
-    // the carrier step writes the carrier's calculation into the record, so the record tells the mode
-    e.modo = Valor("combinado") == 1 ? kModoCombinado : Valor("tipo_tabela_preco_gado") != 0 ? kModoSetor : kModoKm;
     return e;
 }
 
@@ -675,71 +671,36 @@ void TF_FechamentoFreteDetalheItem::PrecificaSeMudou() {
     if (TemTabelas() && !(EntradasAtuais() == precificado_)) Reprecifica();
 }
 
-void TF_FechamentoFreteDetalheItem::Reprecifica() {
-    const Entradas antes = precificado_;
+void TF_FechamentoFreteDetalheItem::Reprecifica(bool Avisa, std::optional<Calculo> Pronto) {
     Edita();
-    if (antes.modo == kModoCombinado && EntradasAtuais().modo != kModoCombinado) {
-        acordado_ = Campo("Valor_Frete")->AsVariant();
-    }
-    bool semPreco = false;
-    if (nTipo_Tabela_Preco_Gado != 0) {
+    Calculo c = Pronto && Pronto->Enviado == memoria_calculo::DoRegistro(*MainTable, OrdemCompra()) ? std::move(*Pronto)
+                                                                                                    : Calcula();
+    if (AjustaAoModo(c.Memoria)) c = Calcula();
+    EscreveMemoria(c.Memoria);
+    precificado_ = EntradasAtuais();
+    modo_ = c.Memoria.ModoCalculo;
+    if (Avisa) AvisaSemPreco(c.Memoria);
+}
+
+bool TF_FechamentoFreteDetalheItem::AjustaAoModo(const preco_frete::Memoria& M) {
+    using preco_frete::Modo;
+    if (modo_ == Modo::Combinado && M.ModoCalculo != Modo::Combinado) acordado_ = Campo("Valor_Frete")->AsVariant();
+    double pedagio = Valor("Valor_Pedagio");
+    if (M.ModoCalculo == Modo::Setor) {
         // a sector price ignores distance and head, so they are cleared
         ZeraKmCabecas();
-        precificado_ = EntradasAtuais();
-        double setor = 0, pedagio = 0;
-        try {
-            setor = Valor_Frete_Setor(Valor("id_propriedade_rural"), Valor("sequencial_transportadora"),
-                                      Valor("codigo_tipo_frota"));
-            pedagio = Valor_Pedagio(Valor("id_propriedade_rural"), Valor("sequencial_transportadora"),
-                                    Valor("codigo_tipo_frota"));
-        } catch (const EAbort&) {
-            semPreco = true;  // told once by the pricing; the part counts 0
-        }
-        EscreveValor("Valor_Frete_Setor", setor);
-        EscreveValor("Valor_Pedagio", PedagioSetor(pedagio, antes));
-        TotalSetor();
-    } else {
-        precificado_ = EntradasAtuais();
-        // both parts are priced in the band of the total distance: without its row neither has a price
-        double asfalto = 0, terra = 0;
-        try {
-            asfalto = Valor_Frete_Asfalto(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
-                                          Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado"),
-                                          Valor("quantidade_bovino"), Valor("cabecas_negociada"),
-                                          Valor("Km_Negociado_Terra"));
-            terra = Valor_Frete_Terra(OrdemCompra(), Valor("Id_Recebimento_Gado"), Valor("Id_Pesagem_Gado"),
-                                      Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km, Valor("Km_Negociado_Terra"),
-                                      Valor("quantidade_bovino"), Valor("cabecas_negociada"), Valor("Km_Negociado"));
-        } catch (const EAbort&) {
-            semPreco = true;
-            asfalto = terra = 0;
-        }
-        EscreveValor("Valor_Frete_Asfalto", asfalto);
-        EscreveValor("Valor_Frete_Terra", terra);
-        EscreveValor("Valor_Saida", Valor_Saida_Frete(Valor("Codigo_Tipo_Frota"), nId_Preco_Frete_Km,
-                                                      Valor("Km_Negociado_Terra"), Valor("Km_Negociado")));
-        // a sector table's toll is no toll of a per-km route
-        if (antes.modo == kModoSetor) EscreveValor("Valor_Pedagio", 0);
-        TotalKm();
+        // a toll typed by hand stays while the carrier and fleet type are those it was typed for
+        const Entradas agora = EntradasAtuais();
+        const bool mesmos = modo_ == Modo::Setor && !agora.transportadora.IsNull() && !agora.frota.IsNull() &&
+                            SameValue(precificado_.transportadora, agora.transportadora) &&
+                            SameValue(precificado_.frota, agora.frota);
+        if (!M.PedagioDaTabela && !M.Entradas.Principal && !mesmos) pedagio = 0;
+    } else if (modo_ == Modo::Setor) {
+        pedagio = 0;  // a sector table's toll is no toll of a per-km route
     }
-    if (semPreco) Abort();
-}
-
-double TF_FechamentoFreteDetalheItem::PedagioSetor(double Tabela, const Entradas& Antes) {
-    if (Tabela > 0 || !Campo("id_recebimento_gado_principal")->IsNull()) return Tabela;
-    // a toll typed by hand stays while the carrier and fleet type are those it was typed for
-    const Entradas agora = EntradasAtuais();
-    const bool mesmos = Antes.modo == kModoSetor && !agora.transportadora.IsNull() && !agora.frota.IsNull() &&
-                        SameValue(Antes.transportadora, agora.transportadora) && SameValue(Antes.frota, agora.frota);
-    return mesmos ? Valor("Valor_Pedagio") : Tabela;
-}
-
-void TF_FechamentoFreteDetalheItem::TotalKm() {
-    // a combined receipt's freight is the value agreed with the carrier, never the parts' sum
-    if (Valor("combinado") == 1) return;
-    EscreveValor("Valor_Frete", Valor("Valor_Frete_Asfalto") + Valor("Valor_Pedagio") + Valor("Valor_Frete_Terra") +
-                                    Valor("Valor_Saida") + Valor("VALOR_ADICIONAL_FRETE") -
-                                    Valor("VALOR_DESCONTO_FRETE"));
+    if (pedagio == Valor("Valor_Pedagio")) return false;
+    EscreveValor("Valor_Pedagio", pedagio);
+    return true;
 }
 
 void TF_FechamentoFreteDetalheItem::PadroesKmCabecas() {
@@ -783,11 +744,6 @@ void TF_FechamentoFreteDetalheItem::KmCabecasDeVolta() {
     }
 }
 
-void TF_FechamentoFreteDetalheItem::TotalSetor() {
-    EscreveValor("Valor_Frete", Valor("Valor_Frete_Setor") + Valor("Valor_Pedagio") + Valor("valor_adicional_frete") -
-                                    Valor("valor_desconto_frete"));
-}
-
 // ---- opening sequence -----------------------------------------------------------------------
 
 void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
@@ -804,9 +760,10 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
     Q_BuscaRecebimento->ParamByName("id_propriedade_rural").SetAsFloat(Valor("id_propriedade_rural"));
     Q_BuscaRecebimento->ParamByName("id_recebimento_gado").SetAsFloat(Valor("id_recebimento_gado"));
     Q_BuscaRecebimento->Open();
-    // the stored parts are those of the stored inputs
+    // the stored parts are those of the stored inputs, in the mode the carrier's calculation gives now
     precificado_ = EntradasAtuais();
-    if (precificado_.modo == kModoCombinado) acordado_ = Campo("Valor_Frete")->AsVariant();
+    modo_ = Calcula().Memoria.ModoCalculo;
+    if (modo_ == preco_frete::Modo::Combinado) acordado_ = Campo("Valor_Frete")->AsVariant();
 
     if (Campo("sequencial_transportadora")->IsNull()) {
         MostraPainel(nullptr);
@@ -835,7 +792,7 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
                 nGera_CTRC == 1 ? Ctl::Open(c) : Ctl::Close(c);
             }
             Ctl::Open(AdrockDBDateTimeEdit2);
-            if (Valor("Combinado") == 1) {
+            if (modo_ == preco_frete::Modo::Combinado) {
                 MostraPainel(PnlKM);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit3}) {
                     Ctl::Open(c);
@@ -843,9 +800,9 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
                 for (QWidget* c : std::initializer_list<QWidget*>{DBEdit7, DBEdit9, DBEdit10, edtValorPedagioKM}) {
                     Ctl::Close(c);
                 }
-            } else if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
+            } else if (modo_ == preco_frete::Modo::Setor) {
                 MostraPainel(PnlSetor);
-                AbreCamposDoModo(kModoSetor);
+                AbreCamposDoModo(preco_frete::Modo::Setor);
             } else {
                 MostraPainel(PnlKM);
                 for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, EdtKM_NEGOCIADO_TERRA, DBEdit7,
@@ -861,12 +818,11 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
                 Ctl::Close(c);
             }
         }
-        if (Valor("Tipo_Tabela_Preco_Gado") != 0) {
-            DBEdit1Exit(DBEdit1);
-            if (temTransportadora) Reprecifica();
+        if (modo_ == preco_frete::Modo::Setor) {
+            PassoTransportadora(true);
         } else {
             PadroesKmCabecas();
-            if (Valor("Combinado") == 0 && temTransportadora &&
+            if (modo_ != preco_frete::Modo::Combinado && temTransportadora &&
                 (Valor("Km_Negociado") > 0 || Valor("Km_Negociado_Terra") > 0) && Valor("Valor_Frete") == 0) {
                 DBEdit10Exit(DBEdit10);
             }
@@ -902,7 +858,7 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
             Ctl::Grey(c);
         }
         // a closed order shows the receipt's own exit value, never another receipt's
-        MostraPainel(Valor("Tipo_Tabela_Preco_Gado") != 0 ? PnlSetor : PnlKM);
+        MostraPainel(modo_ == preco_frete::Modo::Setor ? PnlSetor : PnlKM);
         LblSomenteConsulta->setText(QString::fromUtf8("Frete fechado em %1 — somente consulta")
                                         .arg(Q(DateToStr(Campo("data_fechamento_frete")->AsDateTime()))));
         LblSomenteConsulta->setVisible(true);
@@ -942,16 +898,12 @@ void TF_FechamentoFreteDetalheItem::FormShow(QObject* Sender) {
     KmNegociadoTerra = Valor("km_negociado_terra");
 
     if (freteAberto && !Campo("sequencial_transportadora")->AsString().empty()) {
-        DBEdit1Exit(DBEdit1);
-        if (check_recebimento->isChecked()) {
-            // a linked receipt shows the 0 it stores: its principal carries the freight
-            FechaValoresDoVinculado();
-        } else if (!PnlKM->isHidden()) {
-            VerificaKM_NEGOCIADO = Valor("KM_NEGOCIADO");
-            VerificaKM_NEGOCIADO_TERRA = Valor("KM_NEGOCIADO_TERRA");
-            // the parts, the exit value and the total from the current tables, all in one band
-            Reprecifica();
-        }
+        // taken before the carrier step, which prices from the current tables and may end the opening
+        VerificaKM_NEGOCIADO = Valor("KM_NEGOCIADO");
+        VerificaKM_NEGOCIADO_TERRA = Valor("KM_NEGOCIADO_TERRA");
+        PassoTransportadora(true);
+        // a linked receipt shows the 0 it stores: its principal carries the freight
+        if (check_recebimento->isChecked()) FechaValoresDoVinculado();
     }
 }
 
@@ -997,7 +949,9 @@ const QString kSemTabela = QString::fromUtf8("Não está configurado a tabela de
 
 }  // namespace
 
-void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
+void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) { PassoTransportadora(false); }
+
+void TF_FechamentoFreteDetalheItem::PassoTransportadora(bool Precifica) {
     if (!Campo("sequencial_transportadora")->AsString().empty()) {
         {
             TQuery q("Data_Base");
@@ -1041,55 +995,54 @@ void TF_FechamentoFreteDetalheItem::DBEdit1Exit(QObject*) {
         // as the opening does for a receipt that has a carrier
         Ctl::Open(AdrockDBDateTimeEdit2);
 
-        if (nCombinado == 1) {
+        // the mode and the tables as the pricing reads the carrier's calculation
+        const Calculo calculo = Calcula();
+        const preco_frete::Memoria& m = calculo.Memoria;
+        if (m.ModoCalculo == preco_frete::Modo::Combinado) {
             MostraPainel(PnlKM);
-            AbreCamposDoModo(kModoCombinado);
+            AbreCamposDoModo(m.ModoCalculo);
             KmCabecasDeVolta();
-            if (precificado_.modo != kModoCombinado && acordado_) {
+            if (modo_ != preco_frete::Modo::Combinado && acordado_) {
                 Edita();
                 Campo("Valor_Frete")->SetAsVariant(*acordado_);
             }
-        } else if (nTipo_Tabela_Preco_Gado != 0) {
-            if (nId_Preco_Frete_Coleta != 0) {
+        } else if (m.ModoCalculo == preco_frete::Modo::Setor) {
+            if (m.Entradas.TabelaColeta != 0) {
                 {
                     TQuery q("Data_Base");
                     q.SQL().AddStrings(kSqlSetorColeta);
                     q.ParamByName("cidade").SetAsFloat(Valor("id_cidade"));
-                    q.ParamByName("preco_frete_coleta").SetAsFloat(nId_Preco_Frete_Coleta);
+                    q.ParamByName("preco_frete_coleta").SetAsFloat(m.Entradas.TabelaColeta);
                     q.Open();
                     if (!q.IsEmpty()) Campo("setor_coleta")->SetAsString(q.FieldByName("setor_coleta")->AsString());
                 }
                 MostraPainel(PnlSetor);
-                AbreCamposDoModo(kModoSetor);
+                AbreCamposDoModo(m.ModoCalculo);
             } else {
                 MessageDlg(kSemTabela, mtWarning, mbOK);
             }
-        } else if (nId_Preco_Frete_Km != 0) {
+        } else if (m.Entradas.TabelaKm != 0) {
             MostraPainel(PnlKM);
-            AbreCamposDoModo(kModoKm);
+            AbreCamposDoModo(m.ModoCalculo);
             KmCabecasDeVolta();
         } else {
             MessageDlg(kSemTabela, mtWarning, mbOK);
         }
         AjustaTela();
-        PrecificaSeMudou();
+        // from the same working, unless the mode gave back km
+        if (Precifica || !(EntradasAtuais() == precificado_)) Reprecifica(true, calculo);
     } else {
         ZeraKmCabecas();
-        // without a carrier no table prices any part
-        for (const char* parte :
-             {"Valor_Frete_Asfalto", "Valor_Frete_Terra", "Valor_Saida", "Valor_Frete_Setor", "Valor_Pedagio"}) {
-            EscreveValor(parte, 0);
-        }
-        TotalSetor();
         Campo("razao_social_transportadora")->Clear();
-        precificado_ = EntradasAtuais();
+        // without a carrier no table prices any part: the additional value less the discount
+        Reprecifica();
         AjustaTela();
     }
 }
 
-void TF_FechamentoFreteDetalheItem::AbreCamposDoModo(int Modo) {
+void TF_FechamentoFreteDetalheItem::AbreCamposDoModo(preco_frete::Modo Modo) {
     const std::initializer_list<QWidget*> setor{edtValorPedagioSetor, DBEdit11, DBEdit12};
-    if (Modo == kModoSetor) {
+    if (Modo == preco_frete::Modo::Setor) {
         for (QWidget* c : std::initializer_list<QWidget*>{EdtKM_NEGOCIADO, DBEdit3, EdtKM_NEGOCIADO_TERRA, DBEdit7,
                                                           DBEdit9, DBEdit10, edtValorPedagioKM}) {
             Ctl::Disable(c);
@@ -1101,7 +1054,7 @@ void TF_FechamentoFreteDetalheItem::AbreCamposDoModo(int Modo) {
     Ctl::Open(EdtKM_NEGOCIADO);
     Ctl::Open(EdtKM_NEGOCIADO_TERRA);
     // a combined receipt types its agreed value; a per-km one its head, toll, additional value and discount
-    const bool combinado = Modo == kModoCombinado;
+    const bool combinado = Modo == preco_frete::Modo::Combinado;
     combinado ? Ctl::Open(DBEdit3) : Ctl::Close(DBEdit3);
     for (QWidget* c : std::initializer_list<QWidget*>{DBEdit9, DBEdit7, DBEdit10, edtValorPedagioKM}) {
         combinado ? Ctl::Close(c) : Ctl::Open(c);
@@ -1239,19 +1192,19 @@ void TF_FechamentoFreteDetalheItem::DBEdit9Exit(QObject*) {
 
 void TF_FechamentoFreteDetalheItem::DBEdit7Exit(QObject*) {
     if (nCombinado != 0) return;
-    Edita();
-    TotalKm();
+    // the total only: a missing price was told when the parts were priced
+    Reprecifica(false);
 }
 
 void TF_FechamentoFreteDetalheItem::DBEdit10Exit(QObject* Sender) { DBEdit7Exit(Sender); }
 
 void TF_FechamentoFreteDetalheItem::edtValorPedagioKMExit(QObject* Sender) { DBEdit7Exit(Sender); }
 
-void TF_FechamentoFreteDetalheItem::DBEdit11Exit(QObject*) { TotalSetor(); }
+void TF_FechamentoFreteDetalheItem::DBEdit11Exit(QObject*) { Reprecifica(false); }
 
-void TF_FechamentoFreteDetalheItem::DBEdit12Exit(QObject*) { TotalSetor(); }
+void TF_FechamentoFreteDetalheItem::DBEdit12Exit(QObject* Sender) { DBEdit11Exit(Sender); }
 
-void TF_FechamentoFreteDetalheItem::edtValorPedagioSetorExit(QObject*) { TotalSetor(); }
+void TF_FechamentoFreteDetalheItem::edtValorPedagioSetorExit(QObject* Sender) { DBEdit11Exit(Sender); }
 
 // The breakdown of the receipt as the editor holds it now, saved or not.
 void TF_FechamentoFreteDetalheItem::b_memoriaClick(QObject*) { MostraMemoriaCalculo(this, *MainTable, OrdemCompra()); }
@@ -1294,11 +1247,10 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
         EscreveValor("VALOR_DESCONTO_FRETE", 0);
         EscreveValor("VALOR_FRETE_SETOR", 0);
         // a combined receipt keeps its agreed value until it is saved linked (the save rules store 0)
-        if (Valor("combinado") != 1) EscreveValor("VALOR_FRETE", 0);
-        // a sector receipt is priced again (the sector value was cleared, the link prices its toll);
-        // a per-km one keeps its parts, priced for the same inputs, and only its total changes
-        // (before the opening's carrier step there are no tables yet; the opening prices after it)
-        if (TemTabelas()) EntradasAtuais().modo == kModoSetor ? Reprecifica() : TotalKm();
+        if (modo_ != preco_frete::Modo::Combinado) EscreveValor("VALOR_FRETE", 0);
+        // priced again without the cleared values (before the opening's carrier step there are no
+        // tables yet; the opening prices after it); a per-km receipt's missing price was told already
+        if (TemTabelas()) Reprecifica(modo_ == preco_frete::Modo::Setor);
     } else {
         Ctl::Disable(DBLookupComboBox1);
         Edita();
@@ -1320,9 +1272,8 @@ void TF_FechamentoFreteDetalheItem::check_recebimentoClick(QObject*) {
                  DBEdit11, DBEdit12, edtValorPedagioSetor}) {
             Ctl::Open(c);
         }
-        DBEdit1Exit(DBEdit1);
-        // the total again with what the link had cleared
-        if (TemTabelas()) Reprecifica();
+        // the carrier step, which prices again with what the link had cleared
+        PassoTransportadora(true);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/db/Variant.h"
+#include "pricing/PrecoFrete.h"
 
 class TDataSource;
 class TDBDateEdit;
@@ -21,9 +22,6 @@ class TDBLookupComboBox;
 class TDBText;
 class TField;
 class TQuery;
-namespace preco_frete {
-struct PrecoSetor;
-}
 
 // What the receipts window hands the editor it opens, the window itself staying above it: the
 // record its controls are bound to, the purchase order it shows, and the reading of its receipts
@@ -161,6 +159,9 @@ public:
 
     // Carrier, fleet type and document.
     void DBEdit1Exit(QObject* Sender);
+    // The carrier step; Precifica prices from the current tables even when no input changed, as the
+    // opening does.
+    void PassoTransportadora(bool Precifica);
     void DBEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void b_transportadoraClick(QObject* Sender);
     void DBEdit6Exit(QObject* Sender);
@@ -212,32 +213,40 @@ private:
         Variant transportadora, frota;
         double km = 0, kmTerra = 0, cabecas = 0;
         bool vinculado = false;
-        int modo = 0;  // kModoKm, kModoCombinado or kModoSetor
         bool operator==(const Entradas& Outra) const;
     };
-    static constexpr int kModoKm = 0, kModoCombinado = 1, kModoSetor = 2;
     Entradas EntradasAtuais() const;
     // The receipt has a carrier whose calculation was read and a fleet type: its tables price it.
     bool TemTabelas() const;
-    // Prices every part of the receipt's mode from its current inputs and sets the total (a
-    // combined receipt keeps its agreed value); a part without a price counts 0, and after the
-    // pricing's message the step ends silently.
-    void Reprecifica();
+    // The server's working for the inputs the editor holds, with the inputs sent.
+    struct Calculo {
+        preco_frete::Recebimento Enviado;
+        preco_frete::Memoria Memoria;
+    };
+    Calculo Calcula() const;
+    // Takes the parts and the total of the receipt's mode from the server's working for its current
+    // inputs (Pronto, when those are still the inputs it was worked for); a combined receipt keeps its
+    // agreed value. With Avisa, a missing price is told and ends the step, after the figures.
+    void Reprecifica(bool Avisa = true, std::optional<Calculo> Pronto = std::nullopt);
     // Reprices when an input changed since the last pricing: changed and changed back is no change.
     void PrecificaSeMudou();
-    // The toll of a sector receipt: the table's, else the one typed while carrier and fleet stay.
-    double PedagioSetor(double Tabela, const Entradas& Antes);
-    void TotalKm();
+    // The inputs the mode of a working asks for (km and head cleared for a sector, the toll typed
+    // only while carrier and fleet type stay); true when the total has to be worked again.
+    bool AjustaAoModo(const preco_frete::Memoria& M);
+    // The working's figures of its mode into the record.
+    void EscreveMemoria(const preco_frete::Memoria& M);
+    // What the pricing's adapters tell when the tables give no price: the message, then the silent abort.
+    void AvisaSemPreco(const preco_frete::Memoria& M);
+    // A sector table's toll is shown; without one the clerk types it. Nothing priced: as they are.
+    void MostraPedagio(const preco_frete::PrecoSetor& Setor);
     // The opening's km and head: the received km, else the farm's distances; the weighed head.
     void PadroesKmCabecas();
     // Km and head to 0 for a sector carrier or none, kept to be given back.
     void ZeraKmCabecas();
     // A per-km carrier chosen after a sector one (or none) gets back the km and head it cleared.
     void KmCabecasDeVolta();
-    void TotalSetor();
-    // Opens the fields the mode's panel lets the clerk type (kModoKm, kModoCombinado or kModoSetor)
-    // and disables those of the other panel.
-    void AbreCamposDoModo(int Modo);
+    // Opens the fields the mode's panel lets the clerk type and disables those of the other panel.
+    void AbreCamposDoModo(preco_frete::Modo Modo);
     // Shows the pricing panel given (PnlKM, PnlSetor, or none), hides the other, fits the window.
     void MostraPainel(QWidget* Painel);
     // Km as the permission allows: a change beyond hundredths needs it, else back to Anterior.
@@ -256,6 +265,7 @@ private:
     std::vector<Variant> abertos_;  // the receipt's fields as the opening left them
     bool calculoLido_ = false;   // the carrier step has loaded the carrier's freight calculation
     Entradas precificado_;       // the inputs the receipt's parts were last priced for
+    preco_frete::Modo modo_ = preco_frete::Modo::SemTransportadora;  // the mode they were priced in
     // Km and head a sector carrier (or none) cleared, given back when a per-km carrier is chosen again.
     struct KmCabecas {
         double km = 0, kmTerra = 0, cabecas = 0;

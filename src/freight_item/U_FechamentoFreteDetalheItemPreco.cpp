@@ -1,7 +1,8 @@
-// The freight item editor's pricing operations: the pricing unit's figures for the editor's
-// record, with the messages, the silent abort and the toll controls that the editor shows.
+// The freight item editor's pricing: the server's working for the editor's record, and the
+// pricing operations, with the messages, the silent abort and the toll controls that the editor shows.
 #include <optional>
 
+#include "freight_item/MemoriaCalculo.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -76,17 +77,64 @@ double TF_FechamentoFreteDetalheItem::Valor_Frete_Setor(double nId_Propriedade_R
 double TF_FechamentoFreteDetalheItem::Valor_Pedagio(double nId_Propriedade_Rural, double nId_Transportadora,
                                                     double nId_Tipo_Frota) {
     const preco_frete::PrecoSetor setor = PrecoSetor(nId_Propriedade_Rural, nId_Transportadora, nId_Tipo_Frota);
-    // nothing priced, or a linked receipt: the toll controls stay as they are
-    if (setor.PorQue != preco_frete::Motivo::Nenhum) return setor.Pedagio;
-    // Without a toll in the table the user types it; with one, it is only shown.
-    edtValorPedagioSetor->setVisible(setor.PedagioDigitado);
-    edtValorPedagioKM->setVisible(setor.PedagioDigitado);
-    txtValorPedagioSetor->setVisible(!setor.PedagioDigitado);
-    txtValorPedagioKM->setVisible(!setor.PedagioDigitado);
+    MostraPedagio(setor);
     return setor.Pedagio;
+}
+
+void TF_FechamentoFreteDetalheItem::MostraPedagio(const preco_frete::PrecoSetor& Setor) {
+    // nothing priced, or a linked receipt: the toll controls stay as they are
+    if (Setor.PorQue != preco_frete::Motivo::Nenhum) return;
+    edtValorPedagioSetor->setVisible(Setor.PedagioDigitado);
+    edtValorPedagioKM->setVisible(Setor.PedagioDigitado);
+    txtValorPedagioSetor->setVisible(!Setor.PedagioDigitado);
+    txtValorPedagioKM->setVisible(!Setor.PedagioDigitado);
 }
 
 double TF_FechamentoFreteDetalheItem::Valor_Saida_Frete(double nTipo_Frota, double nId_Preco_Frete_Km, double nKm_Terra,
                                                         double nKm_Asfalto) {
     return preco_frete::PrecificaSaida(nTipo_Frota, nId_Preco_Frete_Km, nKm_Terra, nKm_Asfalto).Valor;
+}
+
+TF_FechamentoFreteDetalheItem::Calculo TF_FechamentoFreteDetalheItem::Calcula() const {
+    Calculo c;
+    c.Enviado = memoria_calculo::DoRegistro(*MainTable, OrdemCompra());
+    c.Memoria = preco_frete::Calcula(c.Enviado);
+    return c;
+}
+
+void TF_FechamentoFreteDetalheItem::EscreveMemoria(const preco_frete::Memoria& M) {
+    using preco_frete::Modo;
+    if (M.ModoCalculo == Modo::PorKm || M.ModoCalculo == Modo::Combinado) {
+        EscreveValor("Valor_Frete_Asfalto", M.Asfalto ? M.Asfalto->Valor : 0);
+        EscreveValor("Valor_Frete_Terra", M.Terra ? M.Terra->Valor : 0);
+        EscreveValor("Valor_Saida", M.Saida ? M.Saida->Valor : 0);
+    } else if (M.ModoCalculo == Modo::Setor) {
+        EscreveValor("Valor_Frete_Setor", M.Setor ? M.Setor->Valor : 0);
+        EscreveValor("Valor_Pedagio", M.Pedagio);
+        if (M.Setor) MostraPedagio(*M.Setor);
+    } else {
+        // without a carrier no table prices any part
+        for (const char* parte :
+             {"Valor_Frete_Asfalto", "Valor_Frete_Terra", "Valor_Saida", "Valor_Frete_Setor", "Valor_Pedagio"}) {
+            EscreveValor(parte, 0);
+        }
+    }
+    // a combined receipt's freight is the value agreed with the carrier, never the parts' sum
+    if (M.ModoCalculo != Modo::Combinado) EscreveValor("Valor_Frete", M.Total);
+}
+
+void TF_FechamentoFreteDetalheItem::AvisaSemPreco(const preco_frete::Memoria& M) {
+    using preco_frete::SemPreco;
+    const auto semPreco = [](const std::optional<preco_frete::ParteKm>& Parte) {
+        return Parte && SemPreco(Parte->PorQue);
+    };
+    // a combined carrier's parts are 0 without a word
+    if (M.ModoCalculo == preco_frete::Modo::PorKm && (semPreco(M.Asfalto) || semPreco(M.Terra))) {
+        MessageDlg(QString::fromUtf8(kMsgTabelaKm), mtInformation, mbOK);
+        Abort();
+    }
+    if (M.ModoCalculo == preco_frete::Modo::Setor && M.Setor && SemPreco(M.Setor->PorQue)) {
+        MessageDlg(QString::fromUtf8(kMsgTabelaSetor), mtInformation, mbOK);
+        Abort();
+    }
 }

@@ -118,6 +118,7 @@ struct Recebimento {
     double CabecasTransportadas = 0, CabecasNegociadas = 0;
     double Pedagio = 0, Adicional = 0, Desconto = 0;
     double ValorFrete = 0;  // the agreed value of a combined carrier
+    bool operator==(const Recebimento&) const = default;
 };
 
 // A stored column the pricing computes, with its figure in cents.

@@ -409,13 +409,14 @@ TEST_F(CalculationBreakdown, APriceChangedUnderTheOpenEditorIsToldAndSavedAgain)
     ui.OnModal([&](QDialog& Window) {
         auto& editor = dynamic_cast<TF_FechamentoFreteDetalheItem&>(Window);
         ShowActive(&editor);
-        db.exec(
-            "update talix_pec.preco_frete_coleta_frota set valor = 1600 "
-            "where id_preco_frete_coleta_setor = 201 and tipo_frota = 1");
         FocusOn(editor.DBEdit11);  // the additional value of the sector panel
         editor.DBEdit11->selectAll();
         Type(QStringLiteral("10"));
         Press(Qt::Key_Tab);
+        FocusOn(editor.DBEdit13);  // a field without a pricing step, which would show the new price
+        db.exec(
+            "update talix_pec.preco_frete_coleta_frota set valor = 1600 "
+            "where id_preco_frete_coleta_setor = 201 and tipo_frota = 1");
         ui.Answer(mrOk);
         editor.B_Grava->click();
         said = ui.Last().Text.toStdString();

@@ -708,9 +708,10 @@ TEST_F(SaveRules, TheServerRefusesNegativeFreightValuesWithTheDesksSentence) {
               "0");
 }
 
-// A combined carrier whose calculation also names a table kind: the opening zeroes the km by
-// itself, the desk asks nothing, and the server stores the untouched save of a user who may change km.
-TEST_F(SaveRules, TheServerStoresTheOpeningsZeroedKmOfACombinedCarrierWithATableKind) {
+// A combined carrier whose calculation also names a table kind is priced as combined: the opening
+// keeps its km and agreed value, the desk asks nothing, and the server stores the untouched save of a
+// user who may change km.
+TEST_F(SaveRules, ACombinedCarrierWithATableKindKeepsItsKmAndAgreedValueThroughTheSave) {
     db.exec(
         "update talix_ven.calculo_frete set tipo_tabela_preco_gado = 1, id_preco_frete_coleta = 20 "
         "where id_calculo_frete = 3");
@@ -724,7 +725,8 @@ TEST_F(SaveRules, TheServerStoresTheOpeningsZeroedKmOfACombinedCarrierWithATable
         EXPECT_EQ(ui.Shown().size(), shown) << "the save asks nothing and shows nothing";
         EXPECT_FALSE(editor.isVisible()) << "the receipt was stored";
     });
-    EXPECT_EQ(Stored(7006, "coalesce(km_negociado, 0) + coalesce(km_negociado_terra, 0)"), "0");
+    EXPECT_EQ(Stored(7006, "coalesce(km_negociado, 0) + coalesce(km_negociado_terra, 0)"), "200.5");
+    EXPECT_EQ(Stored(7006, "valor_frete::numeric(12, 2)"), "3500.00");
     EXPECT_EQ(Stored(7006, "justificativa_km_negociado is null"), "true");
 }
 

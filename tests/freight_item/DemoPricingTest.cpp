@@ -23,7 +23,8 @@ void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.name; }
 const DemoCase kCases[] = {
     {"BandLimitOfOneHundredKm", 1011, 7020, 800, 950, 120, 0, 0, 1870, {}},
     {"PerKm", 1001, 7001, 540, 93, 180, 0, 0, 813, {}},
-    {"PerKmByHeadNotWeighed", 1011, 7025, 1540, 275.333333333333, 200, 0, 0, 2015.333333333333, {}},
+    // 42 x 5,90 x 20 / 18 = 275,333..., in cents as the pricing stores it
+    {"PerKmByHeadNotWeighed", 1011, 7025, 1540, 275.33, 200, 0, 0, 2015.33, {}},
     {"UnknownValueType", 1011, 7021, 0, 0, 300, 0, 0, 300, {}},
     {"WeighedTwentyPennedEighteen", 1011, 7023, 1152.90, 226.80, 220, 0, 0, 1599.70, {}},
     {"WeighedTwentyNotPenned", 1011, 7024, 0, 0, 220, 0, 0, 220, {}},

@@ -42,8 +42,8 @@ TEST_F(EditedTotals, AHeadCountChangedAndChangedBackIsPricedForTheCountItEndsWit
         EXPECT_NEAR(Num("valor_frete"), 1833.80, 1e-9) << "330 x 4,20 + 42 x 5,90 + 200 for 18 of 18 head";
         TypeInto(ed.DBEdit9, QStringLiteral("20"));
         EXPECT_NEAR(Num("valor_frete_asfalto"), 1540, 1e-9);
-        EXPECT_NEAR(Num("valor_frete_terra"), 275.333333333333, 1e-9);
-        EXPECT_NEAR(Num("valor_frete"), 2015.333333333333, 1e-9) << "back at the loaded head count, priced for it";
+        EXPECT_NEAR(Num("valor_frete_terra"), 275.33, 1e-9) << "42 x 5,90 x 20 / 18, in cents as stored";
+        EXPECT_NEAR(Num("valor_frete"), 2015.33, 1e-9) << "back at the loaded head count, priced for it";
         EXPECT_TRUE(ui.Shown().empty());
     });
 }

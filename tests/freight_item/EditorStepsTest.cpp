@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/StatementObserver.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
 
@@ -386,5 +387,29 @@ TEST_F(EditorSteps, ACombinedReceiptKeepsItsAgreedValue) {
         TypeInto(ed.EdtKM_NEGOCIADO, QStringLiteral("150"));
         EXPECT_NE(Num("valor_frete_asfalto"), 1120) << "the parts follow the km";
         EXPECT_DOUBLE_EQ(Num("valor_frete"), 3600) << "the agreed value is never the parts' sum";
+    });
+}
+
+// Leaving a changed km prices the receipt in one round trip: the server's working gives every part,
+// the exit value and the total of the band of the new distance.
+TEST_F(EditorSteps, LeavingAChangedKmRunsOneStatement) {
+    OpenOrder(1001, "CARLOS", "carlos");
+    Edit(7001, [&](TF_FechamentoFreteDetalheItem& ed) {
+        FocusOn(ed.EdtKM_NEGOCIADO_TERRA);  // the carrier field's step, left on the way, apart
+        std::vector<std::string> ran;
+        TStatementObserver anterior;
+        anterior = SetStatementObserver([&](const std::string& Sql, const std::vector<TBoundValue>& Params) {
+            ran.push_back(Sql);
+            if (anterior) anterior(Sql, Params);
+        });
+        TypeInto(ed.EdtKM_NEGOCIADO_TERRA, QStringLiteral("200"));
+        SetStatementObserver(anterior);
+        ASSERT_EQ(ran.size(), 1u) << "the pricing of the new km";
+        EXPECT_NE(ran[0].find("pkg_preco_frete.calcula"), std::string::npos) << ran[0];
+        // 120 + 200 = 320 km, band "C" for 18 of 18 head: 120 x 4,20 and 200 x 5,90, exit 200
+        EXPECT_DOUBLE_EQ(Num("valor_frete_asfalto"), 504);
+        EXPECT_DOUBLE_EQ(Num("valor_frete_terra"), 1180);
+        EXPECT_DOUBLE_EQ(Num("valor_saida"), 200);
+        EXPECT_DOUBLE_EQ(Num("valor_frete"), 1884);
     });
 }
