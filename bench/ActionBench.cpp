@@ -197,12 +197,13 @@ Case PickCase(PGconn* admin) {
 
 class Bench {
 public:
-    Bench(PGconn* admin, std::string conninfo, std::string password, int reps, std::string plugin)
+    Bench(PGconn* admin, std::string conninfo, std::string password, int reps, std::string plugin, bool editorOnly)
         : admin_(admin),
           conninfo_(std::move(conninfo)),
           password_(std::move(password)),
           reps_(reps),
-          plugin_(std::move(plugin)) {
+          plugin_(std::move(plugin)),
+          editorOnly_(editorOnly) {
         ui_.OnUnscripted = [this](const QString& what) { problems_.push_back(what.toStdString()); };
     }
 
@@ -218,9 +219,11 @@ public:
         list_->show();
         Settle();
 
-        ListSearch("1  list search, 30 days", 30, reps_);
-        ListSearch("1b list search, 365 days", 365, std::max(3, reps_ / 5));
-        ListSearch("   list search, back to 30 days", 30, 1, false);
+        ListSearch("1  list search, 30 days", 30, editorOnly_ ? 1 : reps_, !editorOnly_);
+        if (!editorOnly_) {
+            ListSearch("1b list search, 365 days", 365, std::max(3, reps_ / 5));
+            ListSearch("   list search, back to 30 days", 30, 1, false);
+        }
         if (!list_->Q_Ordem_Compra->Locate("ordem_compra", Variant(case_.order)))
             Fail("the chosen order is not in the 30-day list");
         details_ = F_FechamentoFreteDetalhe;
@@ -230,18 +233,20 @@ public:
         OpenEditor();
         LeaveDirtKm();
         SaveReceipt();
-        CloseAndReopen();
-        OpenHistory();
-        OpenBreakdown();
-        WordSearch();
-        CarrierStatement();
-        TickAllRows();
+        if (!editorOnly_) {
+            CloseAndReopen();
+            OpenHistory();
+            OpenBreakdown();
+            WordSearch();
+            CarrierStatement();
+            TickAllRows();
+        }
         details_->hide();
         list_.reset();
         F_FechamentoFrete = nullptr;
         LibExit();
         library::Unload();
-        LoadLibrary();
+        if (!editorOnly_) LoadLibrary();
     }
 
     void Print() const {
@@ -687,6 +692,7 @@ private:
     std::string password_;
     int reps_;
     std::string plugin_;
+    bool editorOnly_;  // the editor's rows only: its opening, a km field left and the save
     TDialogScript ui_;
     StatementTape tape_;
     Clock::duration apart_{};  // time within an action that is measured as an action of its own
@@ -704,8 +710,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int reps = 30;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--reps") reps = std::max(3, std::atoi(argv[i + 1]));
+    bool editorOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--reps" && i + 1 < argc) reps = std::max(3, std::atoi(argv[i + 1]));
+        if (std::string(argv[i]) == "--editor") editorOnly = true;
+    }
     try {
         PGconn* admin = PQconnectdb("");
         if (PQstatus(admin) != CONNECTION_OK) Fail(PQerrorMessage(admin));
@@ -715,7 +724,7 @@ int main(int argc, char** argv) {
                     Scalar(admin, "select count(*) from talix_pec.recebimento_gado").c_str());
         const char* db = std::getenv("PGDATABASE");
         Bench bench(admin, std::string("dbname=") + (db ? db : "") + " user=BENCH password=" + password, password, reps,
-                    TALIX_PLUGIN_PATH);
+                    TALIX_PLUGIN_PATH, editorOnly);
         bench.RunAll();
         bench.Print();
         for (int i = 1; i < argc; ++i)
