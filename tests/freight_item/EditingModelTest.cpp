@@ -1,8 +1,10 @@
 // Random sequences of a clerk's edits in the freight item editor, from a fixed seed, on demo
 // receipts of each pricing mode: after each save, a sequence that changed a pricing input
-// stores the parts that the pricing operations give for the inputs stored, one that changed
-// none keeps the parts stored before, and the total is their sum (the agreed value for a
-// combined receipt, 0 for a linked one). A failing sequence is printed so that it can be kept.
+// stores the parts that the price tables give for the inputs stored, worked out here by the
+// test's own arithmetic over rows it reads itself (never by the desk's or the server's pricing);
+// one that changed none keeps the parts stored before, and the total is their sum (the agreed
+// value for a combined receipt, 0 for a linked one). The clerk may change the km (asked for a
+// justification). A failing sequence is printed so that it can be kept.
 // Each sequence opens and saves a receipt (about a second), so the suite runs a dozen per order;
 // TALIX_MODEL_SEQUENCES=200 runs that many in all, from the same seed.
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <locale>
 #include <memory>
 #include <optional>
 #include <random>
@@ -19,7 +24,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
-#include "platform/sys/Exceptions.h"
+#include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 
 using namespace talix::test;
 
@@ -50,11 +55,14 @@ const char* const kAmounts[] = {"0", "12,50", "30", "50"};
 const char* const kAgreed[] = {"1.100", "2.500,75", "3500"};
 
 enum class Action { Carrier, Fleet, KmAsphalt, KmDirt, Head, Toll, Additional, Discount, Link, Agreed, Count };
+const char* const kActionNames[] = {"carrier", "fleet",      "km asphalt", "km dirt", "head",
+                                    "toll",    "additional", "discount",   "link",    "agreed"};
 
 // The stored row's columns the model reads, empty as 0.
 struct Row {
     double asphalt = 0, dirt = 0, exit = 0, toll = 0, additional = 0, discount = 0, freight = 0;
     double combined = 0, kind = 0;
+    std::pair<double, double> km;
     bool linked = false;
     std::string whole;  // the row as text, to see that nothing changed
 };
@@ -62,8 +70,8 @@ struct Row {
 class EditingModel : public EditorSession {
 protected:
     EditingModel() {
-        // a clerk who may not change the negotiated km: a change would ask a justification at every save
-        db.exec("update talix_rh.funcionario set permite_alterar_km_negociado = 0 where username = 'ANA'");
+        // a clerk who may change the negotiated km, and justifies each change at the save
+        db.exec("update talix_rh.funcionario set permite_alterar_km_negociado = 1 where username = 'ANA'");
         // the document data an outside carrier needs, so that saves are refused only for what the model does
         db.exec(
             "update talix_pec.recebimento_gado set ctrc = 'CT-' || id_recebimento_gado, serie = '1' "
@@ -85,6 +93,7 @@ protected:
         r.additional = num("valor_adicional_frete");
         r.discount = num("valor_desconto_frete");
         r.freight = num("valor_frete");
+        r.km = {num("km_negociado"), num("km_negociado_terra")};
         r.combined = CTextToFloat(
             db.scalar("select coalesce(c.combinado, 0)::text from talix_pec.recebimento_gado r "
                       "join talix_ven.transportadora t using (sequencial_transportadora) "
@@ -105,50 +114,96 @@ protected:
         return r;
     }
 
-    // What the pricing operations give for the receipt's stored inputs; a price the tables lack is 0.
+    // What the price tables give for the receipt's stored inputs, in cents as stored; a price the
+    // tables lack is 0. The band is the lowest that holds the total km and prices the fleet type;
+    // I is the band's value, U the km times it, C that times negotiated over transported head;
+    // a part is then scaled by penned over weighed head when those differ. The sector is the lowest
+    // of the farm's city in the carrier's active collection table.
     struct Prices {
         double asphalt = 0, dirt = 0, exit = 0, sector = 0, tableToll = 0;
     };
+    double Number(const std::string& sql) {
+        return CTextToFloat(db.scalar("select coalesce((" + sql + ")::text, '0')"));
+    }
+    static std::string Literal(double v) {
+        std::ostringstream o;
+        o.imbue(std::locale::classic());
+        o << std::setprecision(17) << v;
+        return o.str();
+    }
     Prices Oracle(int receipt, const Row& stored) {
-        Goto(receipt);
-        std::unique_ptr<TF_FechamentoFreteDetalheItem> op(
-            TForm::Create<TF_FechamentoFreteDetalheItem>(details, details->RecebimentoAberto()));
-        op->MainTable = Record();
-        TQuery* r = Record();
-        op->nCombinado = int(stored.combined);
-        op->nTipo_Tabela_Preco_Gado = int(stored.kind);
-        op->nId_Preco_Frete_Km = r->FieldByName("id_preco_frete_km")->AsFloat();
-        ScriptedUi silent;  // a missing price's message ends its operation: the price is 0
-        silent.OnUnscripted = [](const QString&) {};
-        const auto price = [](const std::function<double()>& f) {
-            try {
-                return f();
-            } catch (const EAbort&) {
-                return 0.0;
-            }
+        const std::string of = " from talix_pec.recebimento_gado r where r.id_recebimento_gado = " +
+                               std::to_string(receipt);
+        const std::string calc =
+            " from talix_pec.recebimento_gado r join talix_ven.transportadora t using (sequencial_transportadora)"
+            " join talix_ven.calculo_frete c on c.id_calculo_frete = t.id_calculo_frete_compra"
+            " where r.id_recebimento_gado = " +
+            std::to_string(receipt);
+        const double kmAsphalt = Number("select r.km_negociado" + of),
+                     kmDirt = Number("select r.km_negociado_terra" + of);
+        const double total = kmAsphalt + kmDirt;
+        const double negotiated = Number("select r.cabecas_negociada" + of);
+        const double transported = Number(
+            "select sum(i.quantidade) from talix_pec.item_recebimento_gado i where "
+            "i.id_recebimento_gado = " +
+            std::to_string(receipt));
+        const double weighed = Number(
+            "select sum(p.quantidade_bovino) from talix_pec.pesagem_gado p join "
+            "talix_pec.recebimento_gado r using (id_pesagem_gado) where "
+            "p.id_ordem_compra_gado = r.id_ordem_compra_gado and r.id_recebimento_gado = " +
+            std::to_string(receipt));
+        const double penned = Number(
+            "select sum(l.quantidade) from talix_pec.item_recebimento_gado i join "
+            "talix_pec.lote_abate_curral l using (id_item_recebimento_gado) where "
+            "l.situacao = 'C' and i.id_recebimento_gado = " +
+            std::to_string(receipt));
+        const std::string band =
+            "select %s from talix_ven.preco_frete_km p join talix_ven.preco_frete_km_item i using (id_preco_frete_km)"
+            " join talix_ven.preco_frete_km_frota f using (id_preco_frete_km_item)"
+            " where p.ativo = 1 and p.id_preco_frete_km = (select c.id_preco_frete_km" +
+            calc + ") and f.codigo_tipo_frota = (select r.codigo_tipo_frota" + of + ") and " + Literal(total) +
+            " between i.km_inicial and i.km_final order by i.km_inicial, i.id_preco_frete_km_item limit 1";
+        const auto fromBand = [&](const char* column) {
+            std::string sql = band;
+            sql.replace(sql.find("%s"), 2, column);
+            return sql;
         };
-        const auto v = [&](const char* f) { return r->FieldByName(f)->AsFloat(); };
-        const double order = details->OrdemCompra();
+        const std::string type = db.scalar(fromBand("i.tipo_valor"));
+        const auto part = [&](double km, double price) {
+            double value = 0;
+            if (km <= 0) return 0.0;
+            if (type == "I") value = price;
+            if (type == "U") value = km * price;
+            if (type == "C") value = transported > 0 ? km * price * negotiated / transported : km * price;
+            if (weighed > 0 && weighed != penned) value = value / weighed * penned;
+            return std::round(value * 100) / 100;
+        };
         Prices p;
-        p.asphalt = price([&] {
-            return op->Valor_Frete_Asfalto(order, v("id_recebimento_gado"), v("id_pesagem_gado"),
-                                           v("codigo_tipo_frota"), op->nId_Preco_Frete_Km, v("km_negociado"),
-                                           v("quantidade_bovino"), v("cabecas_negociada"), v("km_negociado_terra"));
-        });
-        p.dirt = price([&] {
-            return op->Valor_Frete_Terra(order, v("id_recebimento_gado"), v("id_pesagem_gado"), v("codigo_tipo_frota"),
-                                         op->nId_Preco_Frete_Km, v("km_negociado_terra"), v("quantidade_bovino"),
-                                         v("cabecas_negociada"), v("km_negociado"));
-        });
-        p.exit = op->Valor_Saida_Frete(v("codigo_tipo_frota"), op->nId_Preco_Frete_Km, v("km_negociado_terra"),
-                                       v("km_negociado"));
-        p.sector = price([&] {
-            return op->Valor_Frete_Setor(v("id_propriedade_rural"), v("sequencial_transportadora"),
-                                         v("codigo_tipo_frota"));
-        });
-        p.tableToll = price([&] {
-            return op->Valor_Pedagio(v("id_propriedade_rural"), v("sequencial_transportadora"), v("codigo_tipo_frota"));
-        });
+        if (!stored.linked) {
+            p.asphalt = part(kmAsphalt, Number(fromBand("f.valor_asfalto")));
+            p.dirt = part(kmDirt, Number(fromBand("f.valor_terra")));
+            p.exit = Number(fromBand("f.valor_saida"));
+        }
+        const std::string sector =
+            "select %s from talix_pec.propriedade_rural pr join talix_fin.cep using (cep)"
+            " join talix_pec.setor_coleta_cidade scc on scc.id_cidade = cep.codigo_cidade"
+            " join talix_pec.preco_frete_coleta_setor ps using (id_setor_coleta)"
+            " join talix_pec.preco_frete_coleta pc on pc.id_preco_frete_coleta = ps.id_preco_frete_coleta and pc.ativo = 1"
+            " join talix_pec.preco_frete_coleta_frota pf using (id_preco_frete_coleta_setor)"
+            " join talix_fro.tipo_frota tf on tf.codigo_tipo = pf.tipo_frota"
+            " where pr.id_propriedade_rural = (select r.id_propriedade_rural" +
+            of + ") and pc.id_preco_frete_coleta = (select c.id_preco_frete_coleta" + calc +
+            ") and pf.tipo_frota = (select r.codigo_tipo_frota" + of +
+            ") order by scc.id_setor_coleta, ps.id_preco_frete_coleta_setor limit 1";
+        const auto fromSector = [&](const char* column) {
+            std::string sql = sector;
+            sql.replace(sql.find("%s"), 2, column);
+            return Number(sql);
+        };
+        if (!stored.linked) {
+            p.sector = fromSector("pf.valor");
+            p.tableToll = fromSector("pf.valor_pedagio");
+        }
         return p;
     }
 
@@ -174,6 +229,8 @@ struct Clerk {
 
 TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
     size_t answered = 0;  // boxes answered so far, shown or waiting
+    int ran[int(Action::Count)] = {};
+    int kmSaved = 0;  // saves that stored another negotiated km
     OpenOrder(kOrders[0]);
     for (int order : kOrders) {
         if (order != kOrders[0]) {
@@ -239,6 +296,7 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                             continue;
                         }
                         Press(Qt::Key_Space);
+                        ++ran[int(action)];
                         EXPECT_EQ(ed.check_recebimento->isChecked(), linking) << clerk.log.str();
                         clerk.pricingChanged = true;
                         if (linking) {
@@ -261,6 +319,7 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                         field->selectAll();
                         QTest::keyClicks(field, QString::fromUtf8(typed));
                         if (tab) Press(Qt::Key_Tab);
+                        ++ran[int(action)];
                         const double value = StrToFloat(typed);
                         switch (action) {
                             case Action::Carrier:
@@ -291,6 +350,17 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                     ui.Answer(mrOk);
                     ++answered;
                 }
+                // a km change asks the clerk why, once the rules before it let the save through
+                bool justified = false, driven = false;
+                const QString why = QStringLiteral("Ajuste %1/%2").arg(order).arg(seq);
+                ui.OnModal([&justified, &driven, why](QDialog& Dialog) {
+                    driven = true;
+                    auto* d = dynamic_cast<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado*>(&Dialog);
+                    if (!d) return Dialog.done(mrCancel);
+                    justified = true;
+                    QTest::keyClicks(d->Memo1, why);
+                    d->B_Sair->click();
+                });
                 if (Pick(2) == 0) {
                     clerk.log << " Ctrl+S";
                     Press(Qt::Key_S, Qt::ControlModifier);
@@ -299,10 +369,16 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                     QTest::mouseClick(ed.B_Grava, Qt::LeftButton);
                 }
                 saved = !ed.isVisible();
+                if (justified) clerk.log << " justified;";
+                if (!driven) {
+                    QDialog unused;  // no justification was asked: the answer is dropped
+                    ui.ShowModal(unused);
+                }
             });
 
             const Row after = Read(rc.receipt);
             const std::string sequence = clerk.log.str();
+            if (saved && after.km != before.km) ++kmSaved;
             if (!saved) {
                 EXPECT_EQ(after.whole, before.whole) << "a refused save wrote\n" << sequence;
                 continue;
@@ -318,12 +394,12 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                 expectedSector = p.sector;
                 if (sector) {
                     if (p.tableToll > 0) {
-                        EXPECT_NEAR(after.toll, p.tableToll, 1e-9) << sequence;
+                        EXPECT_NEAR(after.toll, p.tableToll, 0.005) << sequence;
                     }
                 } else {
-                    EXPECT_NEAR(after.asphalt, p.asphalt, 1e-9) << sequence;
-                    EXPECT_NEAR(after.dirt, p.dirt, 1e-9) << sequence;
-                    EXPECT_NEAR(after.exit, p.exit, 1e-9) << sequence;
+                    EXPECT_NEAR(after.asphalt, p.asphalt, 0.005) << sequence;
+                    EXPECT_NEAR(after.dirt, p.dirt, 0.005) << sequence;
+                    EXPECT_NEAR(after.exit, p.exit, 0.005) << sequence;
                 }
             } else {
                 EXPECT_NEAR(after.asphalt, before.asphalt, 1e-9) << sequence;
@@ -337,15 +413,20 @@ TEST_F(EditingModel, EverySavedFreightIsTheOneItsInputsGive) {
                     EXPECT_NEAR(after.freight, *clerk.agreed, 1e-9) << sequence;
                 }
             } else if (sector) {
-                EXPECT_NEAR(after.freight, expectedSector + after.toll + after.additional - after.discount, 1e-9)
+                EXPECT_NEAR(after.freight, expectedSector + after.toll + after.additional - after.discount, 0.005)
                     << sequence;
             } else {
                 EXPECT_NEAR(after.freight,
                             after.asphalt + after.dirt + after.exit + after.toll + after.additional - after.discount,
-                            1e-9)
+                            0.005)
                     << sequence;
             }
             if (HasFailure()) return;  // the first failing sequence is the one to keep
         }
     }
+    std::ostringstream counts;
+    for (int a = 0; a < int(Action::Count); ++a) counts << " " << kActionNames[a] << " " << ran[a] << ";";
+    std::cout << "actions run:" << counts.str() << " saves that changed the km: " << kmSaved << "\n";
+    for (int a = 0; a < int(Action::Count); ++a) EXPECT_GT(ran[a], 0) << kActionNames[a] << " never ran";
+    EXPECT_GT(kmSaved, 0) << "no sequence saved a km change";
 }
