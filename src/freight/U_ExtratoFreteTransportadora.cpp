@@ -55,9 +55,18 @@ const char* const kSqlExtrato[] = {
     "                       WHERE x.id_ordem_compra_gado = oc.id_ordem_compra_gado OFFSET 0) r",
     "  LEFT JOIN talix_ven.transportadora tr ON tr.sequencial_transportadora = r.sequencial_transportadora",
     "  LEFT JOIN talix_ven.calculo_frete cf ON cf.id_calculo_frete = tr.id_calculo_frete_compra",
-    // As the freight was stored: a linked receipt carries none, a combined carrier's is the value
-    // agreed, and a receipt without per-km parts was priced by its sector.
+    // The mode the server priced the receipt in, from the newest breakdown it kept.
+    "  LEFT JOIN LATERAL (SELECT mc.memoria #>> '{memoria,modo}' modo",
+    "                       FROM talix_pec.memoria_calculo_frete mc",
+    "                      WHERE mc.id_recebimento_gado = r.id_recebimento_gado AND mc.calculada_servidor",
+    "                      ORDER BY mc.data_gravacao DESC, mc.id_memoria_calculo_frete DESC LIMIT 1) mp ON true",
+    // As the freight was stored: a linked receipt carries none; otherwise the server's mode, and
+    // for a receipt priced before the server kept breakdowns, a combined carrier's is the value
+    // agreed and a receipt without per-km parts was priced by its sector.
     "  CROSS JOIN LATERAL (SELECT CASE WHEN r.id_recebimento_gado_principal IS NOT NULL THEN 'V'",
+    "                                  WHEN mp.modo = 'Combinado' THEN 'C'",
+    "                                  WHEN mp.modo = 'Setor' THEN 'S'",
+    "                                  WHEN mp.modo IS NOT NULL THEN 'K'",
     "                                  WHEN cf.combinado = 1 THEN 'C'",
     "                                  WHEN coalesce(r.valor_frete_asfalto, 0) = 0 AND coalesce(r.valor_frete_terra, 0) = 0",
     "                                   AND coalesce(r.valor_saida, 0) = 0 THEN 'S'",

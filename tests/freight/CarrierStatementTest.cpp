@@ -141,15 +141,22 @@ void ExpectRowsAddUp(const std::vector<QStringList>& Rows, const std::string& Wh
     }
 }
 
+// The amount a receipt's row shows under a title.
+double Celula(const std::vector<QStringList>& Tela, const char* Recebimento, const char* Titulo) {
+    const qsizetype coluna = Tela[0].indexOf(QString::fromUtf8(Titulo));
+    for (const QStringList& linha : Tela)
+        if (linha[3].trimmed() == QString::fromUtf8(Recebimento)) return Valor(linha[coluna]);
+    ADD_FAILURE() << "no row of receipt " << Recebimento;
+    return 0;
+}
+
 TEST_F(CarrierStatement, EveryRowsAndSubtotalsColumnsAddUpToItsFreightOnScreenAndInTheSpreadsheet) {
     OpenMonth();
     WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
         const std::vector<QStringList> tela = ShownTexts(*extrato.DBGrid1);
         ExpectRowsAddUp(tela, "the screen");
-        std::map<QString, QStringList> porRecebimento;
-        for (const QStringList& linha : tela) porRecebimento[linha[3].trimmed()] = linha;
-        auto celula = [&](const char* recebimento, const char* titulo) {
-            return Valor(porRecebimento[QString::fromUtf8(recebimento)][tela[0].indexOf(QString::fromUtf8(titulo))]);
+        const auto celula = [&](const char* recebimento, const char* titulo) {
+            return Celula(tela, recebimento, titulo);
         };
         EXPECT_EQ(celula("7004", "Frete Setor"), 2600.00) << "the sector receipt's value of its sector";
         EXPECT_EQ(celula("7006", "Frete Combinado"), 3500.00) << "the combined receipt's agreed value";
@@ -165,6 +172,23 @@ TEST_F(CarrierStatement, EveryRowsAndSubtotalsColumnsAddUpToItsFreightOnScreenAn
         ASSERT_EQ(planilha.size(), tela.size()) << "the export with totals holds every row shown";
         ExpectRowsAddUp(planilha, "the spreadsheet");
         EXPECT_TRUE(planilha.back()[4].startsWith(QStringLiteral("Total geral: "))) << "the grand total row";
+    });
+}
+
+// A receipt the server priced is shown in the mode it was priced in: after its carrier's
+// calculation stops being combined, 7006's agreed freight is still a combined one, its parts 0.
+TEST_F(CarrierStatement, AReceiptShowsTheModeTheServerPricedItInAfterItsCarrierChanges) {
+    OpenOrder(1003);
+    Goto(7006);
+    EditAndSave({{"DBEdit4", "000777"}, {"DBEdit8", "1"}, {"DBEdit3", "3600"}});
+    db.exec(
+        "update talix_ven.calculo_frete c set combinado = 0 from talix_ven.transportadora t "
+        "where t.sequencial_transportadora = 3 and c.id_calculo_frete = t.id_calculo_frete_compra");
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        const std::vector<QStringList> tela = ShownTexts(*extrato.DBGrid1);
+        ExpectRowsAddUp(tela, "the screen");
+        EXPECT_EQ(Celula(tela, "7006", "Frete Combinado"), 3600.00) << "the value agreed when it was priced";
+        EXPECT_EQ(Celula(tela, "7006", "Frete Asfalto"), 0.0);
     });
 }
 
