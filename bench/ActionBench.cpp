@@ -31,7 +31,6 @@
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_VerificaSenha.h"
-#include "freight_item/MemoriaCalculo.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -48,6 +47,7 @@
 #include "platform/ui/Dialogs.h"
 #include "plugin/EntryPoints.h"
 #include "plugin/Library.h"
+#include "receipt/MemoriaCalculo.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ReportPage.h"
+#include "session/Instalacao.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(QObject* Owner, const QString
     setObjectName(Name);
 }
 
-QString TRelatorioInconsistencia::ProdutoConfigurado() { return ReportProduct(); }
+QString TRelatorioInconsistencia::ProdutoConfigurado() { return instalacao::ProdutoRelatorio(); }
 
 void TRelatorioInconsistencia::Print() {
     if (DeviceType.compare(QStringLiteral("PDF"), Qt::CaseInsensitive) == 0) {

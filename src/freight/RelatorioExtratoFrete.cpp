@@ -7,6 +7,7 @@
 
 #include "platform/db/TDataSet.h"
 #include "platform/sys/SysUtils.h"
+#include "session/Instalacao.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ struct TLinhaExtrato {
 }  // namespace
 
 TRelatorioExtratoFrete::TRelatorioExtratoFrete(QObject* Owner, const QString& Name)
-    : TPagedReport(Owner, Name, QString::fromUtf8(kTitulo), QPageLayout::Landscape, kMargens) {}
+    : TPagedReport(Owner, Name, QString::fromUtf8(kTitulo), QPageLayout::Landscape, kMargens,
+                   instalacao::ProdutoRelatorio()) {}
 
 int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina, double largura, double alturaPagina) {
     const double fimDetalhe = alturaPagina - kRodape;

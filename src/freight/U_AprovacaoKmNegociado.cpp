@@ -8,7 +8,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 
-#include "freight_item/MemoriaCalculo.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBGrid.h"
+#include "receipt/MemoriaCalculo.h"
 #include "session/U_TALIX.h"
 
 namespace {

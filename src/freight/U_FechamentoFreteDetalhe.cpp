@@ -20,8 +20,6 @@
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight/U_HistoricoFrete.h"
 #include "freight/U_VerificaSenha.h"
-#include "freight_item/MemoriaCalculo.h"
-#include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "platform/db/TDataSource.h"
@@ -34,6 +32,8 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/TDBGrid.h"
+#include "receipt/MemoriaCalculo.h"
+#include "receipt/ReceiptLimits.h"
 #include "session/U_TALIX.h"
 
 namespace {

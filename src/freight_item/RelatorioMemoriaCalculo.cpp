@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 
 #include "platform/sys/SysUtils.h"
+#include "session/Instalacao.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ std::vector<double> Larguras(std::vector<double> Naturais, double Pagina) {
 }  // namespace
 
 TRelatorioMemoriaCalculo::TRelatorioMemoriaCalculo(QObject* Owner, const QString& Name)
-    : TPagedReport(Owner, Name, QString::fromUtf8(kTitulo), QPageLayout::Portrait, kMargens) {}
+    : TPagedReport(Owner, Name, QString::fromUtf8(kTitulo), QPageLayout::Portrait, kMargens,
+                   instalacao::ProdutoRelatorio()) {}
 
 int TRelatorioMemoriaCalculo::Draw(QPagedPaintDevice& Device, TReportPage& pagina, double largura,
                                    double alturaPagina) {

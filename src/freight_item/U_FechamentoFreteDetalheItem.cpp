@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_MemoriaCalculoFrete.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/TDataSource.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/KeyDownHook.h"
 #include "platform/ui/QtText.h"
+#include "receipt/ReceiptLimits.h"
 #include "session/U_TALIX.h"
 
 TF_FechamentoFreteDetalheItem* F_FechamentoFreteDetalheItem = nullptr;

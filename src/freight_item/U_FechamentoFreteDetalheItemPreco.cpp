@@ -2,7 +2,7 @@
 // pricing operations, with the messages, the silent abort and the toll controls that the editor shows.
 #include <optional>
 
-#include "freight_item/MemoriaCalculo.h"
+#include "receipt/MemoriaCalculo.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"

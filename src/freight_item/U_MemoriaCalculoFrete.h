@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "framework/C_Form5.h"
-#include "freight_item/MemoriaCalculo.h"
 #include "freight_item/RelatorioMemoriaCalculo.h"
 #include "platform/ui/Controls.h"
+#include "receipt/MemoriaCalculo.h"
 
 class QTableWidget;
 class TDataSet;

@@ -15,10 +15,10 @@
 #include "errors/U_Erro.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
-#include "freight_item/ReceiptLimits.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
+#include "receipt/ReceiptLimits.h"
 
 using namespace talix::test;
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "freight/ReceiptRecord.h"
-#include "freight_item/MemoriaCalculo.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform_ui/ScriptedUi.h"
 #include "pricing/PrecoFrete.h"
+#include "receipt/MemoriaCalculo.h"
 #include "support/DataBaseFixture.h"
 
 using namespace talix::test;

@@ -46,7 +46,7 @@ class TTextsReport : public TPagedReport {
 public:
     TTextsReport()
         : TPagedReport(nullptr, QStringLiteral("Textos"), QStringLiteral("Textos"), QPageLayout::Landscape,
-                       QMarginsF(kMargin, kMargin, kMargin, kMargin)) {}
+                       QMarginsF(kMargin, kMargin, kMargin, kMargin), QStringLiteral("Talix")) {}
 
 private:
     int Draw(QPagedPaintDevice&, TReportPage& Page, double, double) override {

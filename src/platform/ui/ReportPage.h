@@ -18,7 +18,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRectF>
-#include <QSettings>
 #include <QString>
 
 #include "platform/sys/Exceptions.h"
@@ -82,14 +81,6 @@ private:
     TFace* current_ = nullptr;
 };
 
-// The product named in report footers: a setting of the installation (talix/fechamento-frete.conf,
-// [Relatorio] Produto), "Talix" by default.
-inline QString ReportProduct() {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"),
-                             QStringLiteral("fechamento-frete"));
-    return settings.value(QStringLiteral("Relatorio/Produto"), QStringLiteral("Talix")).toString();
-}
-
 // "Impresso em dd/mm/aaaa hh:mm": when a report was printed, in the page's title band.
 inline QString PrintedAt() {
     return QStringLiteral("Impresso em ") + QString::fromStdString(FormatDateTime("dd/mm/yyyy hh:nn", Now()));
@@ -108,7 +99,7 @@ inline bool ChoosePrinter(QPrinter& Printer, QPageLayout::Orientation Orientatio
 // nothing) or saved as a PDF file titled after the report.
 class TPagedReport : public QObject {
 public:
-    QString Produto = ReportProduct();  // the installation's product label, in the footers
+    QString Produto;  // the product label the report was given, in its footers and as the PDF's creator
 
     void Print() {
         QPrinter printer(QPrinter::HighResolution);
@@ -125,8 +116,8 @@ public:
 
 protected:
     TPagedReport(QObject* Owner, const QString& Name, const QString& Title, QPageLayout::Orientation Orientation,
-                 const QMarginsF& Margins)
-        : QObject(Owner), title_(Title), orientation_(Orientation), margins_(Margins) {
+                 const QMarginsF& Margins, const QString& Product)
+        : QObject(Owner), Produto(Product), title_(Title), orientation_(Orientation), margins_(Margins) {
         setObjectName(Name);
     }
     // Draws every page on the open device, Width by Height millimetres each; returns how many.

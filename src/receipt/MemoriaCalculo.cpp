@@ -1,4 +1,4 @@
-#include "freight_item/MemoriaCalculo.h"
+#include "receipt/MemoriaCalculo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
-#include "freight_item/ReceiptLimits.h"
+#include "receipt/ReceiptLimits.h"
 
-#include <QSettings>
 #include <QStringList>
 
 #include "platform/sys/SysUtils.h"
+#include "session/Instalacao.h"
 
 namespace receipt_limits {
 
@@ -18,9 +18,7 @@ std::string MensagemKm(const std::string& Campo) {
 }
 
 double LimiteAdicionalDesconto() {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("talix"),
-                             QStringLiteral("fechamento-frete"));
-    const QVariant valor = settings.value(QStringLiteral("Frete/LimiteAdicionalDesconto"));
+    const QVariant valor = instalacao::Configuracao()->value(QStringLiteral("Frete/LimiteAdicionalDesconto"));
     // an unquoted "5.000,00" reads as a list of two texts
     const QString texto = valor.typeId() == QMetaType::QStringList ? valor.toStringList().join(QLatin1Char(','))
                                                                    : valor.toString();
