@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "framework/C_Global_Form5.h"
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/DBControls.h"
@@ -342,7 +343,17 @@ void TF_DetailGrid5::B_NovoClick(QObject* Sender) {
 
 void TF_DetailGrid5::B_GravaClick(QObject*) {
     ExecutaOnExit();
-    Grava();
+    try {
+        Grava();
+    } catch (const EDatabaseError& E) {
+        // The server may have kept the save or not: what was typed is let go, and the window
+        // that opened this one shows what the server holds.
+        if (E.SQLState() == TDatabase::kResolutionUnknown) {
+            Cancela();
+            Close();
+        }
+        throw;
+    }
     Close();
 }
 

@@ -410,10 +410,13 @@ void TF_FechamentoFreteDetalhe::b_alteraClick(QObject*) {
                          Q_Recebimento->FieldByName("km_negociado_terra")->AsVariant()};
     };
     const auto kmAntes = km();
+    const TDatabase& banco = Q_Recebimento->Database();
+    const unsigned reconexoes = banco.Reconnections();
     editor->AlteraRegistro(Q_Recebimento);
     // the refusal told the clerk to open the receipt again: it then shows the other desk's save;
-    // a saved km change now waits for the manager, which its row shows
-    if (recebimentoAlteradoPorOutro_ || km() != kmAntes) RecarregaRecebimentos();
+    // a saved km change now waits for the manager, which its row shows; a session made again
+    // (a failover) shows what the server now holds
+    if (recebimentoAlteradoPorOutro_ || km() != kmAntes || banco.Reconnections() != reconexoes) RecarregaRecebimentos();
 }
 
 void TF_FechamentoFreteDetalhe::DBGrid2DrawColumnCell(int Row, int, TCellStyle& Style) {

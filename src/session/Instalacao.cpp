@@ -11,4 +11,10 @@ QString ProdutoRelatorio() {
     return Configuracao()->value(QStringLiteral("Relatorio/Produto"), QStringLiteral("Talix")).toString();
 }
 
+std::chrono::milliseconds EsperaReconexao() {
+    bool lido = false;
+    const double segundos = Configuracao()->value(QStringLiteral("Conexao/EsperaReconexao")).toDouble(&lido);
+    return std::chrono::milliseconds(lido && segundos >= 0 ? static_cast<long long>(segundos * 1000) : 15000);
+}
+
 }  // namespace instalacao

@@ -2,6 +2,7 @@
 // in the user's configuration folder, or the system's (/etc/xdg). Read here only, where asked.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <QSettings>
@@ -13,5 +14,8 @@ namespace instalacao {
 std::unique_ptr<QSettings> Configuracao();
 // The product named in report footers ([Relatorio] Produto), "Talix" when not set.
 QString ProdutoRelatorio();
+// How long a lost connection is tried again ([Conexao] EsperaReconexao, in seconds; 15 when not
+// set, the time a standby takes to be promoted).
+std::chrono::milliseconds EsperaReconexao();
 
 }  // namespace instalacao

@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "platform/db/TQuery.h"
+#include "session/Instalacao.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -86,6 +87,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
         }
     }
     Database1->Params().Add("DEFAULT COMPANY=1");
+    Database1->SetReconnectWait(instalacao::EsperaReconexao());
     Database1->AfterConnect = [this](TDatabase* sender) { Database1AfterConnect(sender); };
     Database1->AfterReconnect = [this](TDatabase* sender) {
         if (sender->HandleAdopted())

@@ -24,6 +24,9 @@ namespace {
 const char* const kAlteradoPorOutro = "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
 const char* const kReconectado =
     "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.";
+const char* const kGravacaoIncerta =
+    "A conexão com o servidor de banco de dados foi perdida antes de ele confirmar a gravação, que pode não ter "
+    "sido feita. Confira os dados gravados antes de repetir a operação.";
 
 class DeskFaults : public FreightSession {
 protected:
@@ -217,7 +220,8 @@ TEST_F(DeskFaults, AConnectionLostBetweenPostAndCommitWritesNothingAndTheSaveWor
 
     Save();
 
-    EXPECT_EQ(shown, kReconectado) << "the save found the connection lost and made it again at once";
+    // the commit met the lost connection: only the server knows whether it kept the save
+    EXPECT_EQ(shown, kGravacaoIncerta) << "the save found the connection lost and made it again at once";
     EXPECT_NE(F_Erro->sMensagemTecnica, "") << "the copy keeps the client library's own words";
     EXPECT_EQ(q->State(), dsEdit);
     EXPECT_EQ(q->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat(), 20);
@@ -334,11 +338,7 @@ protected:
     }
     // Logs in on the own cluster as the host does, with the session rows of company 1.
     void LoginOnOwnCluster(const std::string& User, const std::string& Password) {
-        loggedIn_ = {User, 1};
-        host_ = std::make_unique<host::HostSession>(cluster.Conninfo(User, Password));
-        host_->SelectCompany(1);
-        host_->WriteSessionRows(1, 1);
-        DBSync(nullptr, host_->Handle(), nullptr);
+        LoginOn(cluster.Conninfo(User, Password), User);
     }
 };
 

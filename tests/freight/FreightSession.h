@@ -40,8 +40,13 @@ protected:
 
     // Logs in as a demo user, writes the session rows and hands the connection to the library.
     host::HostSession& Login(const std::string& user, const std::string& password, int language = 1, int company = 1) {
+        return LoginOn(db.conninfo(user, password), user, language, company);
+    }
+    // The same on a server of the test's own, named by its conninfo.
+    host::HostSession& LoginOn(const std::string& conninfo, const std::string& user, int language = 1,
+                               int company = 1) {
         loggedIn_ = {user, company};
-        host_ = std::make_unique<host::HostSession>(db.conninfo(user, password));
+        host_ = std::make_unique<host::HostSession>(conninfo);
         host_->SelectCompany(company);
         host_->WriteSessionRows(language, company);
         DBSync(nullptr, host_->Handle(), nullptr);

@@ -69,6 +69,37 @@ TEST_F(ConnectionTest, AKilledBackendConnectsAgainAtOnceAndTheRepeatedStatementR
     EXPECT_NE(pid.FieldByName("pid")->AsString(), std::to_string(PQbackendPID(database_.Handle())));
 }
 
+// Whether the server kept what a statement cut off with its connection wrote: a commit on its way
+// (COMMIT, a write outside a transaction) may have been kept; anything else surely was not.
+TEST_F(ConnectionTest, AConnectionLostUnderACommitSaysTheWriteMayNotHaveBeenKept) {
+    Exec("create table t (a int)");
+    struct Case {
+        const char* what;
+        bool transaction;
+        const char* sql;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"a read outside a transaction", false, "select 1", "08003"},
+        {"a write outside a transaction", false, "insert into t values (1)", "08007"},
+        {"a call outside a transaction", false, "  CALL pkg_exemplo.grava(1)", "08007"},
+        {"a write inside a transaction", true, "update t set a = 2", "08003"},
+        {"the commit", true, "COMMIT", "08007"},
+    };
+    for (const auto& c : cases) {
+        if (c.transaction) database_.StartTransaction();
+        db_.exec("select pg_terminate_backend(" + std::to_string(PQbackendPID(database_.Handle())) + ", 10000)");
+        try {
+            database_.ExecuteDirect(c.sql);
+            ADD_FAILURE() << c.what << " ran on a connection made again behind the caller's back";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.SQLState(), c.state) << c.what;
+        }
+        EXPECT_FALSE(database_.InTransaction()) << c.what;
+    }
+    EXPECT_EQ(database_.Reconnections(), 5u);
+}
+
 TEST_F(ConnectionTest, ReleasingTheHandleClosesTheDatasetsButNotTheConnection) {
     TQuery q("Data_Base");
     q.SQL().Add("select 1");

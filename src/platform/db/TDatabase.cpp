@@ -1,6 +1,8 @@
 #include "platform/db/TDatabase.h"
 
+#include <cctype>
 #include <map>
+#include <thread>
 
 #include "platform/db/EDatabaseError.h"
 #include "platform/db/PreparedStatements.h"
@@ -18,6 +20,21 @@ const char* const kSemConexao = "Sem conexão com o servidor de banco de dados."
 const char* const kLoginRecusado = "Usuário ou senha inválidos.";
 const char* const kReconectado =
     "A conexão com o servidor de banco de dados foi perdida e restabelecida. Repita a operação.";
+const char* const kGravacaoIncerta =
+    "A conexão com o servidor de banco de dados foi perdida antes de ele confirmar a gravação, que pode não ter "
+    "sido feita. Confira os dados gravados antes de repetir a operação.";
+
+// A statement that commits what it wrote on its own: COMMIT, or a write outside a transaction.
+bool Confirma(const std::string& sql, bool inTransaction) {
+    size_t start = 0;
+    while (start < sql.size() && std::isspace(static_cast<unsigned char>(sql[start]))) ++start;
+    size_t end = start;
+    while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
+    const std::string verb = LowerCase(sql.substr(start, end - start));
+    if (verb == "commit" || verb == "end") return true;
+    return !inTransaction &&
+           (verb == "insert" || verb == "update" || verb == "delete" || verb == "call" || verb == "merge");
+}
 
 // Server notices (RAISE NOTICE in routines) are not errors; they are not shown anywhere.
 void IgnoreNotice(void*, const char*) {}
@@ -170,23 +187,38 @@ void TDatabase::RegisterDataSet(TDataSet* dataSet) {
 
 void TDatabase::UnregisterDataSet(TDataSet* dataSet) { std::erase(dataSets_, dataSet); }
 
-void TDatabase::Reconnect(const std::string& sql) {
+void TDatabase::Reconnect(const std::string& sql, bool commitLost) {
     // The server's prepared statements, role and settings went with the old session.
     prepared::Forget(handle_);
+    // A standby being promoted takes a few seconds to accept writes.
+    const auto deadline = std::chrono::steady_clock::now() + reconnectWait_;
     PQreset(handle_);
-    if (PQstatus(handle_) != CONNECTION_OK)
-        throw EDatabaseError::Local(Trim(PQerrorMessage(handle_)), kSemConexao, "08006", sql);
-    if (AfterReconnect)
-        AfterReconnect(this);
-    else if (AfterConnect)
-        AfterConnect(this);
+    while (PQstatus(handle_) != CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        PQreset(handle_);
+    }
+    const bool back = PQstatus(handle_) == CONNECTION_OK;
+    if (back) {
+        ++reconnections_;
+        if (AfterReconnect)
+            AfterReconnect(this);
+        else if (AfterConnect)
+            AfterConnect(this);
+    }
+    // Whether the server kept a commit whose answer was lost only the server can tell now.
+    if (commitLost)
+        throw EDatabaseError::Local(back ? "The connection was lost during a commit and made again"
+                                         : "The connection was lost during a commit: " + Trim(PQerrorMessage(handle_)),
+                                    kGravacaoIncerta, kResolutionUnknown, sql);
+    if (!back) throw EDatabaseError::Local(Trim(PQerrorMessage(handle_)), kSemConexao, "08006", sql);
     // What the action did before the loss is unknown here: it is not carried on half-way.
     throw EDatabaseError::Local("The connection was lost and made again", kReconectado, "08003", sql);
 }
 
 PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValue>& params, bool KeepPlan) {
     if (!Connected()) Open();
-    if (PQstatus(handle_) == CONNECTION_BAD) Reconnect(sql);
+    if (PQstatus(handle_) == CONNECTION_BAD) Reconnect(sql, false);
+    const bool commits = Confirma(sql, PQtransactionStatus(handle_) != PQTRANS_IDLE);
     std::vector<Oid> types;
     std::vector<const char*> values;
     types.reserve(params.size());
@@ -210,7 +242,7 @@ PgResult TDatabase::Execute(const std::string& sql, const std::vector<TBoundValu
     if (message.empty()) message = "The statement failed";
     // The server went away (a restart): connect again at once, so that the user's next try works;
     // what the action had done is gone with the old session, and the message says to repeat it.
-    if (PQstatus(handle_) == CONNECTION_BAD) Reconnect(sql);
+    if (PQstatus(handle_) == CONNECTION_BAD) Reconnect(sql, commits);
     throw EDatabaseError(Trim(message), sqlState, sql);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,16 +87,27 @@ public:
     // Runs one statement ($1.. placeholders) and returns its result; connects first when
     // needed. Every failure, a lost connection included, is an EDatabaseError. On a connection
     // found lost (the server went away), the statement is not run: the connection is made again
-    // once with the same parameters (an adopted one too), AfterConnect sets the session up again,
-    // and the action ends with an error saying whether the connection is back.
+    // with the same parameters (an adopted one too), tried for up to ReconnectWait (a standby
+    // being promoted), AfterConnect sets the session up again, and the action ends with an error
+    // saying whether the connection is back. A connection lost while a commit was on its way
+    // (COMMIT, or a write outside a transaction) fails with SQLSTATE 08007 (kResolutionUnknown):
+    // the server may or may not have kept it.
     // KeepPlan false: planned for its values at each run (see TQuery::SetPlanEachRun).
     PgResult Execute(const std::string& sql, const std::vector<TBoundValue>& params = {}, bool KeepPlan = true);
     // Runs one statement without parameters (SET ROLE, BEGIN, ...).
     void ExecuteDirect(const std::string& sql);
 
+    // How long a lost connection is tried again before the action fails without it.
+    std::chrono::milliseconds ReconnectWait() const { return reconnectWait_; }
+    void SetReconnectWait(std::chrono::milliseconds wait) { reconnectWait_ = wait; }
+    // Sessions made again after a loss: what was read before one may not be what the server holds.
+    unsigned Reconnections() const { return reconnections_; }
+    // The SQLSTATE of a commit whose answer was lost with the connection.
+    static constexpr const char* kResolutionUnknown = "08007";
+
 private:
     friend class TDataSet;
-    [[noreturn]] void Reconnect(const std::string& sql);
+    [[noreturn]] void Reconnect(const std::string& sql, bool commitLost);
     void RegisterDataSet(TDataSet* dataSet);
     void UnregisterDataSet(TDataSet* dataSet);
 
@@ -108,4 +120,6 @@ private:
     PGconn* handle_ = nullptr;
     bool owned_ = false;
     std::vector<TDataSet*> dataSets_;
+    std::chrono::milliseconds reconnectWait_{0};
+    unsigned reconnections_ = 0;
 };
