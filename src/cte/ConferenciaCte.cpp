@@ -74,21 +74,6 @@ void Statement(TQuery& q, const char* const (&linhas)[N]) {
     for (const char* linha : linhas) q.SQL().Add(linha);
 }
 
-// A text array literal: every element quoted, its quotes and backslashes escaped.
-std::string ArrayTexto(const std::vector<std::string>& itens) {
-    std::string s = "{";
-    for (size_t k = 0; k < itens.size(); ++k) {
-        if (k) s += ',';
-        s += '"';
-        for (char c : itens[k]) {
-            if (c == '"' || c == '\\') s += '\\';
-            s += c;
-        }
-        s += '"';
-    }
-    return s + "}";
-}
-
 std::string SoDigitos(const std::string& s) {
     std::string d;
     for (char c : s)
@@ -150,6 +135,20 @@ void SituacaoDoArquivo(LinhaConferencia& l, const std::string& cnpjEmpresa, std:
 }
 
 }  // namespace
+
+std::string ArrayTexto(const std::vector<std::string>& itens) {
+    std::string s = "{";
+    for (size_t k = 0; k < itens.size(); ++k) {
+        if (k) s += ',';
+        s += '"';
+        for (char c : itens[k]) {
+            if (c == '"' || c == '\\') s += '\\';
+            s += c;
+        }
+        s += '"';
+    }
+    return s + "}";
+}
 
 const char* TextoSituacao(SituacaoCte s) {
     switch (s) {

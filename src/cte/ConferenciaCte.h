@@ -57,4 +57,8 @@ std::vector<LinhaConferencia> ConfereArquivos(const std::vector<QString>& Caminh
 std::vector<LinhaConferencia> ConfereLeituras(const std::vector<std::pair<QString, LeituraCte>>& Lidos,
                                               double CodigoEmpresa);
 
+// A text array literal for a statement's parameter: every element quoted, its quotes and
+// backslashes escaped, so no element changes what the statement does.
+std::string ArrayTexto(const std::vector<std::string>& Itens);
+
 }  // namespace cte

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include "freight/U_AprovacaoKmNegociado.h"
+#include "freight/U_ConferenciaCte.h"
 #include "freight/U_ExtratoFreteTransportadora.h"
 #include "freight/U_FechamentoFreteDetalhe.h"
 #include "platform/db/TDataSource.h"
@@ -85,6 +86,8 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     b_grafico->setVisible(false);
     b_extrato = new TSpeedButton(ToolBar1, QStringLiteral("b_extrato"), QStringLiteral("&Extrato"),
                                  QStringLiteral("Extrato de fretes por transportadora"));
+    b_cte = new TSpeedButton(ToolBar1, QStringLiteral("b_cte"), QStringLiteral("C&T-e"),
+                             QString::fromUtf8("Conferir os CT-e das transportadoras com os recebimentos da empresa"));
     b_aprovacoes = new TSpeedButton(ToolBar1, QStringLiteral("b_aprovacoes"), QString::fromUtf8("&Aprovações KM"),
                                     QString::fromUtf8("Aprovar ou rejeitar as alterações do KM Negociado"));
     b_aprovacoes->setVisible(false);
@@ -165,6 +168,7 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
 
     Connect(b_detalhe, &QToolButton::clicked, this, &TF_FechamentoFrete::b_detalheClick);
     Connect(b_extrato, &QToolButton::clicked, this, &TF_FechamentoFrete::b_extratoClick);
+    Connect(b_cte, &QToolButton::clicked, this, &TF_FechamentoFrete::b_cteClick);
     Connect(b_aprovacoes, &QToolButton::clicked, this, &TF_FechamentoFrete::b_aprovacoesClick);
     Connect(CheckBox1, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox1Click);
     Connect(CheckBox3, &QCheckBox::clicked, this, &TF_FechamentoFrete::CheckBox3Click);
@@ -288,6 +292,17 @@ void TF_FechamentoFrete::b_extratoClick(QObject*) {
     F_ExtratoFreteTransportadora = extrato.get();
     const auto esquece = qScopeGuard([] { F_ExtratoFreteTransportadora = nullptr; });
     extrato->ShowModal();
+}
+
+// The company chosen in the list; the list is searched again, since what is applied changes it.
+void TF_FechamentoFrete::b_cteClick(QObject*) {
+    const Variant empresa = DBLookupComboBox2->KeyValue();
+    if (empresa.IsNull()) return;  // the user may see no company at all
+    std::unique_ptr<TF_ConferenciaCte> conferencia(TForm::Create<TF_ConferenciaCte>(this, empresa.AsFloat()));
+    F_ConferenciaCte = conferencia.get();
+    const auto esquece = qScopeGuard([] { F_ConferenciaCte = nullptr; });
+    conferencia->ShowModal();
+    B_Localiza->Click();
 }
 
 void TF_FechamentoFrete::DBGrid1DblClick(QObject*) {

@@ -40,6 +40,7 @@ public:
     TQuery* Q_Ordem_Compra;  // the current purchase order of every later window
     TDataSource* DS_OrdemCompra;
     TSpeedButton* b_extrato;     // the carriers' statement of freight
+    TSpeedButton* b_cte;         // the carriers' CT-e files checked against the company's receipts
     TSpeedButton* b_aprovacoes;  // the manager's approvals of km changes, for users who may decide them
 
     void FormCreate(QObject* Sender) override;
@@ -52,6 +53,7 @@ public:
     void Q_Ordem_CompraAfterOpen(TDataSet* DataSet);
     void b_detalheClick(QObject* Sender);
     void b_extratoClick(QObject* Sender);
+    void b_cteClick(QObject* Sender);
     void DBGrid1DblClick(QObject* Sender);
     void DBGrid1DrawColumnCell(int Row, int Column, TCellStyle& Style);
     void DBGrid1TitleClick(int Column);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "freight/ReceiptRecord.h"
+#include "freight/U_ConferenciaCte.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
 #include "freight/U_HistoricoFrete.h"
@@ -200,6 +201,8 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
                                    QString::fromUtf8("Histórico do Frete (Ctrl+H)"));
     b_memoria = new TSpeedButton(ToolBar1, QStringLiteral("b_memoria"), QString::fromUtf8("&Memória de Cálculo"),
                                  QString::fromUtf8("Memória de Cálculo do recebimento selecionado (F9)"));
+    b_cte = new TSpeedButton(ToolBar1, QStringLiteral("b_cte"), QStringLiteral("C&T-e"),
+                             QString::fromUtf8("Conferir os CT-e da transportadora com os recebimentos da ordem"));
     b_memoria->setFixedWidth(legenda.horizontalAdvance(QString::fromUtf8("Memória de Cálculo")) + kMargemLegenda);
     B_Novo->setVisible(false);
     B_Grava->setVisible(false);
@@ -355,6 +358,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     Connect(Modifica1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_alteraClick);
     Connect(SpeedButton1, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::SpeedButton1Click);
     Connect(b_historico, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_historicoClick);
+    Connect(b_cte, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_cteClick);
     Connect(Historico1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_historicoClick);
     Connect(b_memoria, &QToolButton::clicked, this, &TF_FechamentoFreteDetalhe::b_memoriaClick);
     Connect(Memoria1, &QAction::triggered, this, &TF_FechamentoFreteDetalhe::b_memoriaClick);
@@ -451,6 +455,18 @@ void TF_FechamentoFreteDetalhe::b_historicoClick(QObject*) {
     const auto libera = qScopeGuard([] { F_HistoricoFrete = nullptr; });
     historico->AbreHistorico(OrdemCompra());
     historico->ShowModal();
+}
+
+// The order's CT-e: what is applied there is stored, so the receipts are read again afterwards.
+void TF_FechamentoFreteDetalhe::b_cteClick(QObject*) {
+    if (Q_Recebimento->IsEmpty()) return;
+    std::unique_ptr<TF_ConferenciaCte> conferencia(
+        TForm::Create<TF_ConferenciaCte>(this, Q_Recebimento->FieldByName("codigo_empresa")->AsFloat(), OrdemCompra()));
+    F_ConferenciaCte = conferencia.get();
+    const auto libera = qScopeGuard([] { F_ConferenciaCte = nullptr; });
+    conferencia->ShowModal();
+    Q_Recebimento->Close();
+    Q_Recebimento->Open();
 }
 
 // The selected receipt's breakdown, priced from today's tables without opening the editor.

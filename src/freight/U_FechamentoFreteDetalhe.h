@@ -31,6 +31,7 @@ public:
     TSpeedButton* b_historico;   // the order's freight history
     TMenuItem* Historico1;       // the same from the receipts grid (Ctrl+H)
     TSpeedButton* b_memoria;     // the selected receipt's calculation breakdown
+    TSpeedButton* b_cte;         // the carriers' CT-e files checked against the order's receipts
     TMenuItem* Memoria1;         // the same from the receipts grid (F9)
     TLabel* Label1;
     TDBText* DBText1;
@@ -65,6 +66,7 @@ public:
     void SpeedButton1Click(QObject* Sender);
     void b_historicoClick(QObject* Sender);
     void b_memoriaClick(QObject* Sender);
+    void b_cteClick(QObject* Sender);
     void Q_RecebimentoBeforePost(TDataSet* DataSet);
     // True when the carrier is neither the company nor one of its non-affiliated branches;
     // false also when the statement fails.

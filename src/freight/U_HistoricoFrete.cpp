@@ -66,6 +66,8 @@ const char* const kSqlHistorico[] = {
     "                    ('valor_desconto_frete', 'Desconto', 'V'),",
     "                    ('valor_frete', 'Valor Frete', 'V'),",
     "                    ('aprovacao_km_negociado', 'Aprovação KM Negociado', 'S'),",
+    "                    ('chave_cte', 'Chave CT-e', null),",
+    "                    ('observacao_cte', 'Observação CT-e Divergente', null),",
     "                    ('data_fechamento_frete', 'Fechamento do Frete', 'H')) c (coluna, campo, formato)",
     "         on c.coluna = h.coluna",
     "  left join talix_rh.funcionario u on u.username = h.usuario",

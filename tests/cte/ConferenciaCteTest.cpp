@@ -21,25 +21,6 @@ const char* const kPantaneiro = "67890123000145";  // carrier 2: receipts 7004 a
 const char* const kTransboi = "78901234000156";    // carrier 3: receipt 7006 (NF 77 and 78)
 const char* const kCerrado = "24680135000191";     // carrier 11: receipt 7009 (NF 98)
 
-std::string NFe(long long numero) { return cte_teste::ChaveNFe("123.456.789-09", numero); }
-
-// Early this morning, with the desk's offset: the demo's trucks arrive today.
-std::string HojeCedo() {
-    const QDateTime agora(QDate::currentDate(), QTime(5, 0));
-    return agora.toOffsetFromUtc(agora.offsetFromUtc()).toString(Qt::ISODate).toStdString();
-}
-
-Cte Transportadora(const char* cnpj, long long numero, std::string valor, const std::vector<long long>& notas) {
-    Cte c;
-    c.CnpjEmitente = cnpj;
-    c.Numero = numero;
-    c.Valor = std::move(valor);
-    c.Componentes = {{"Frete peso", c.Valor}};
-    for (long long n : notas) c.ChavesNFe.push_back(NFe(n));
-    c.Emissao = HojeCedo();
-    return c;
-}
-
 class ConferenciaCte : public talix::test::DataBaseFixture {
 protected:
     ConferenciaCte() : DataBaseFixture(talix::test::TestDatabase::Template::Demo, "ANA", "ana") {}
@@ -64,33 +45,33 @@ TEST_F(ConferenciaCte, EveryStateOfAFolderOfTheDemosFiles) {
         "insert into talix_pec.gta (id_gta, id_recebimento_gado, numero_gta, id_nota_fiscal_produtor) "
         "values (8600, 7003, '900001', 8600)");
     // A CT-e of receipt 7009 stored before.
-    const Cte lancado = Transportadora(kCerrado, 4471, "2350.00", {98});
+    const Cte lancado = cte_teste::DaTransportadora(kCerrado, 4471, "2350.00", {98});
     db_.exec("call pkg_ordem_compra_gado.lanca_cte(1, '" + lancado.ChaveCalculada() +
              "', '1', '4471', '2026-12-17T10:00:00-03:00', '" + kCerrado +
              "', 'Cerrado', '12345678000190', 2350, "
              "null, null, null, '{7009}', null)");
 
-    Cte confere = Transportadora(kPantaneiro, 8890, "4183.50", {4501, 4502});
-    Cte diverge = Transportadora(kRodoboi, 123, "850.00", {112});
+    Cte confere = cte_teste::DaTransportadora(kPantaneiro, 8890, "4183.50", {4501, 4502});
+    Cte diverge = cte_teste::DaTransportadora(kRodoboi, 123, "850.00", {112});
     diverge.Versao = "3.00";
     diverge.Placa = "KLM-5678";
-    Cte ambiguo = Transportadora(kRodoboi, 124, "813.00", {112});  // 4.00: no plate
-    Cte semRecebimento = Transportadora(kTransboi, 55, "3500.00", {999});
-    Cte outroCte = Transportadora(kCerrado, 4472, "2350.00", {98});
-    Cte fechado = Transportadora(kRodoboi, 98, "1361.00", {4420});
-    Cte cancelado = Transportadora(kTransboi, 56, "3500.00", {77, 78});
+    Cte ambiguo = cte_teste::DaTransportadora(kRodoboi, 124, "813.00", {112});  // 4.00: no plate
+    Cte semRecebimento = cte_teste::DaTransportadora(kTransboi, 55, "3500.00", {999});
+    Cte outroCte = cte_teste::DaTransportadora(kCerrado, 4472, "2350.00", {98});
+    Cte fechado = cte_teste::DaTransportadora(kRodoboi, 98, "1361.00", {4420});
+    Cte cancelado = cte_teste::DaTransportadora(kTransboi, 56, "3500.00", {77, 78});
     cancelado.Cancelamento = true;
-    Cte canceladoPorEvento = Transportadora(kTransboi, 57, "3500.00", {77, 78});
-    Cte bruto = Transportadora(kTransboi, 58, "3500.00", {77, 78});
+    Cte canceladoPorEvento = cte_teste::DaTransportadora(kTransboi, 57, "3500.00", {77, 78});
+    Cte bruto = cte_teste::DaTransportadora(kTransboi, 58, "3500.00", {77, 78});
     bruto.Autorizado = false;
-    Cte negado = Transportadora(kTransboi, 59, "3500.00", {77, 78});
+    Cte negado = cte_teste::DaTransportadora(kTransboi, 59, "3500.00", {77, 78});
     negado.Status = "110";
-    Cte outroTomador = Transportadora(kTransboi, 60, "3500.00", {77, 78});
+    Cte outroTomador = cte_teste::DaTransportadora(kTransboi, 60, "3500.00", {77, 78});
     outroTomador.CnpjTomador = "23456789000101";
-    Cte chaveErrada = Transportadora(kTransboi, 61, "3500.00", {77, 78});
+    Cte chaveErrada = cte_teste::DaTransportadora(kTransboi, 61, "3500.00", {77, 78});
     chaveErrada.ChaveEscrita = chaveErrada.ChaveCalculada();
     chaveErrada.ChaveEscrita.back() = chaveErrada.ChaveEscrita.back() == '0' ? '1' : '0';
-    Cte porPlaca = Transportadora(kRodoboi, 125, "813.00", {});
+    Cte porPlaca = cte_teste::DaTransportadora(kRodoboi, 125, "813.00", {});
     porPlaca.Versao = "3.00";
     porPlaca.Placa = "KLM 5678";
 
@@ -165,7 +146,7 @@ TEST_F(ConferenciaCte, EveryStateOfAFolderOfTheDemosFiles) {
 // The company's tolerance decides between confere and diverge; the value is counted once for
 // the receipts it covers.
 TEST_F(ConferenciaCte, TheCompanysToleranceDecides) {
-    Escreve("pantaneiro.xml", cte_teste::Xml(Transportadora(kPantaneiro, 8890, "4183.55", {4501, 4502})));
+    Escreve("pantaneiro.xml", cte_teste::Xml(cte_teste::DaTransportadora(kPantaneiro, 8890, "4183.55", {4501, 4502})));
     EXPECT_EQ(cte::ConfereArquivos({pasta_.filePath("pantaneiro.xml")}, 1).at(0).Situacao, SituacaoCte::Diverge);
     db_.exec("update talix_pec.parametro_ordem_compra_gado set tolerancia_cte = 0.05 where codigo_empresa = 1");
     const auto l = cte::ConfereArquivos({pasta_.filePath("pantaneiro.xml")}, 1).at(0);

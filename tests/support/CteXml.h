@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QDateTime>
+
 #include "cte/LeituraCte.h"
 
 namespace cte_teste {
@@ -57,6 +59,25 @@ struct Cte {
     std::string ChaveCalculada() const { return Chave(CnpjEmitente, "2612", Serie, Numero); }
     std::string ChaveDoArquivo() const { return ChaveEscrita.empty() ? ChaveCalculada() : ChaveEscrita; }
 };
+
+// Early this morning, with the desk's offset: the demo's trucks arrive today.
+inline std::string HojeCedo() {
+    const QDateTime agora(QDate::currentDate(), QTime(5, 0));
+    return agora.toOffsetFromUtc(agora.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+}
+
+// A carrier's CT-e of this morning for the farmer's invoices numbered, at the value given.
+inline Cte DaTransportadora(const char* cnpj, long long numero, const std::string& valor,
+                            const std::vector<long long>& notas) {
+    Cte c;
+    c.CnpjEmitente = cnpj;
+    c.Numero = numero;
+    c.Valor = valor;
+    c.Componentes = {{"Frete peso", valor}};
+    for (long long n : notas) c.ChavesNFe.push_back(ChaveNFe("123.456.789-09", n));
+    c.Emissao = HojeCedo();
+    return c;
+}
 
 inline std::string Evento(const std::string& chave, const std::string& tipo = "110111",
                           const std::string& status = "135") {

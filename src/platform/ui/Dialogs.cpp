@@ -167,6 +167,25 @@ QString SaveFileName(const QString& Caption, const QString& SuggestedName, const
     return chosen;
 }
 
+QStringList OpenFileNames(const QString& Caption, const QString& Filter, bool Folder) {
+    QStringList chosen;
+    if (currentScript) {
+        chosen = currentScript->ShowOpen(Caption);
+    } else if (NobodyToAnswer()) {
+        qFatal("open dialog with nobody to answer it (no TDialogScript): %s", qPrintable(Caption));
+    } else {
+        QFileDialog dialog(QApplication::activeWindow(), Caption, RememberedFolder(), Filter);
+        dialog.setObjectName(QStringLiteral("OpenDialog"));
+        dialog.setFileMode(Folder ? QFileDialog::Directory : QFileDialog::ExistingFiles);
+        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles();
+    }
+    if (!chosen.isEmpty()) {
+        const QFileInfo first(chosen.front());
+        UserSettings().setValue(kPastaKey, first.isDir() ? first.absoluteFilePath() : first.absolutePath());
+    }
+    return chosen;
+}
+
 int RunModal(QDialog& Window) {
     if (currentScript) return currentScript->ShowModal(Window);
     if (NobodyToAnswer()) {
@@ -190,6 +209,15 @@ QString TDialogScript::ShowSave(const TShownSaveDialog& Dialog) {
     if (files_.empty()) Unexpected(QStringLiteral("unscripted save dialog \"%1\"").arg(Dialog.Caption));
     QString answer = files_.front();
     files_.pop_front();
+    return answer;
+}
+
+void TDialogScript::AnswerOpen(const QStringList& Paths) { opened_.push_back(Paths); }
+
+QStringList TDialogScript::ShowOpen(const QString& Caption) {
+    if (opened_.empty()) Unexpected(QStringLiteral("unscripted open dialog \"%1\"").arg(Caption));
+    QStringList answer = opened_.front();
+    opened_.pop_front();
     return answer;
 }
 

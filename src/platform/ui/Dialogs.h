@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 
@@ -90,6 +91,9 @@ int RunModal(QDialog& Window);
 QString SaveFileName(const QString& Caption, const QString& SuggestedName, const QString& Filter);
 // The folder the next save dialog offers.
 QString RememberedFolder();
+// Asks for files to open, or with Folder for one folder, starting in the folder chosen last
+// time; returns the paths chosen, empty when cancelled.
+QStringList OpenFileNames(const QString& Caption, const QString& Filter, bool Folder);
 
 // One save dialog as a test saw it.
 struct TShownSaveDialog {
@@ -122,10 +126,12 @@ public:
     // The next save dialog returns FileName (empty: the user cancelled).
     void AnswerSave(const QString& FileName);
     const std::vector<TShownSaveDialog>& SaveDialogs() const { return saveDialogs_; }
+    // The next open dialog returns Paths (empty: the user cancelled).
+    void AnswerOpen(const QStringList& Paths);
 
     const std::vector<TShownMessage>& Shown() const { return shown_; }
     const TShownMessage& Last() const { return shown_.back(); }
-    bool AllUsed() const { return answers_.empty() && drivers_.empty() && files_.empty(); }
+    bool AllUsed() const { return answers_.empty() && drivers_.empty() && files_.empty() && opened_.empty(); }
     int ModalCount() const { return modalCount_; }
 
     // Called with a description of each box or window that had no scripted answer.
@@ -137,6 +143,7 @@ public:
     int ShowBox(const TShownMessage& Box);
     int ShowModal(QDialog& Window);
     QString ShowSave(const TShownSaveDialog& Dialog);
+    QStringList ShowOpen(const QString& Caption);
     static TDialogScript* Current();
 
 private:
@@ -145,6 +152,7 @@ private:
     std::deque<int> answers_;
     std::deque<std::function<void(QDialog&)>> drivers_;
     std::deque<QString> files_;
+    std::deque<QStringList> opened_;
     std::vector<TShownMessage> shown_;
     std::vector<TShownSaveDialog> saveDialogs_;
     std::vector<QString> unscripted_;
