@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "HostSession.h"
+#include "cte/ConferenciaCte.h"
 #include "freight/RelatorioExtratoFrete.h"
 #include "freight/U_ExtratoFreteTransportadora.h"
 #include "freight/U_FechamentoFrete.h"
@@ -48,6 +51,7 @@
 #include "plugin/EntryPoints.h"
 #include "plugin/Library.h"
 #include "receipt/MemoriaCalculo.h"
+#include "support/CteXml.h"
 
 namespace {
 
@@ -239,6 +243,7 @@ public:
             OpenBreakdown();
             WordSearch();
             CarrierStatement();
+            CteFiles();
             TickAllRows();
         }
         details_->hide();
@@ -612,6 +617,51 @@ private:
                       std::to_string(Receipts(*extrato->Q_Extrato)) + " receipts, " +
                       std::to_string(extrato->Relatorio->PageCount()) + " pages";
         QFile::remove(pdf);
+    }
+
+    // The carriers' CT-e: 1 000 files written for company 1's newest receipts that carry a carrier
+    // and a farmer's invoice (each at its stored freight, issued the evening before the arrival),
+    // read and matched as the check window does, beside the floor of its three statements.
+    void CteFiles() {
+        const std::string tomador = Scalar(
+            admin_, "select talix.so_alfanumerico(cgc) from talix_fis.empresa where codigo_empresa = 1");
+        PGresult* r = PQexec(
+            admin_,
+            "select talix.so_alfanumerico(t.cgc), ltrim(regexp_replace(n.numero_nota_fiscal_produtor, "
+            "'[^0-9]', '', 'g'), '0'), to_char(round(coalesce(x.valor_frete, 0), 2), 'FM9999999990.00'), "
+            "to_char(coalesce(p.data_chegada, x.data_chegada, oc.data_abate) - interval '10 hours', "
+            "'YYYY-MM-DD\"T\"HH24:MI:SS'), x.id_recebimento_gado "
+            "from talix_pec.recebimento_gado x "
+            "join talix_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = x.id_ordem_compra_gado "
+            "join talix_ven.transportadora t on t.sequencial_transportadora = x.sequencial_transportadora "
+            "join talix_pec.gta g on g.id_recebimento_gado = x.id_recebimento_gado "
+            "join talix_pec.nota_fiscal_produtor n on n.id_nota_fiscal_produtor = g.id_nota_fiscal_produtor "
+            "left join talix_pec.pesagem_gado p on p.id_pesagem_gado = x.id_pesagem_gado "
+            "where oc.codigo_empresa = 1 and t.cgc is not null "
+            "and length(regexp_replace(n.numero_nota_fiscal_produtor, '[^0-9]', '', 'g')) between 1 and 9 "
+            "order by x.id_recebimento_gado desc limit 1000");
+        QTemporaryDir pasta;
+        const int arquivos = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+        for (int i = 0; i < arquivos; ++i) {
+            cte_teste::Cte c;
+            c.CnpjEmitente = PQgetvalue(r, i, 0);
+            c.CnpjTomador = tomador;
+            c.Numero = 100000 + i;
+            c.Valor = PQgetvalue(r, i, 2);
+            c.Componentes = {{"Frete peso", c.Valor}};
+            c.ChavesNFe = {cte_teste::ChaveNFe("123.456.789-09", std::stoll(PQgetvalue(r, i, 1)))};
+            const QDateTime emissao = QDateTime::fromString(QString::fromUtf8(PQgetvalue(r, i, 3)), Qt::ISODate);
+            c.Emissao = emissao.toOffsetFromUtc(emissao.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+            QFile f(pasta.filePath(QStringLiteral("cte-%1.xml").arg(i)));
+            if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::fromStdString(cte_teste::Xml(c)));
+        }
+        PQclear(r);
+        std::vector<cte::LinhaConferencia> linhas;
+        Result& m = Measure("11 CT-e: 1 000 files read and matched", std::max(3, reps_ / 3),
+                            [&] { linhas = cte::ConfereArquivos({pasta.path()}, 1); });
+        int conferem = 0;
+        for (const auto& l : linhas) conferem += l.Situacao == cte::SituacaoCte::Confere;
+        m.note = std::to_string(linhas.size()) + " files, " + std::to_string(conferem) + " confer";
     }
 
     // The statement's receipts: its lines that are neither a carrier's subtotal nor the grand total.
