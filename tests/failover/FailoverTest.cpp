@@ -4,8 +4,8 @@
 // there or wholly absent, the desk saying it may not have been saved and showing what is stored.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -101,10 +101,15 @@ protected:
     // The same columns as the desk's receipts window holds them, with the breakdowns counted on the server.
     std::string Shown(const std::string& Breakdowns) const {
         const TQuery* q = details->Q_Recebimento;
-        char amounts[64];
-        std::snprintf(amounts, sizeof amounts, " | %.2f | %.2f | ", q->FieldByName("valor_pedagio")->AsFloat(),
-                      q->FieldByName("valor_frete")->AsFloat());
-        return q->FieldByName("observacao2")->AsString() + amounts + Breakdowns;
+        // in cents with a point, whatever the desk's locale
+        const auto cents = [q](const char* Field) {
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text, q->FieldByName(Field)->AsFloat(),
+                                           std::chars_format::fixed, 2);
+            return std::string(text, end.ptr);
+        };
+        return q->FieldByName("observacao2")->AsString() + " | " + cents("valor_pedagio") + " | " +
+               cents("valor_frete") + " | " + Breakdowns;
     }
 };
 
