@@ -13,6 +13,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -199,15 +203,18 @@ Case PickCase(PGconn* admin) {
     return c;
 }
 
+// Which actions a run measures: all of them, the editor's rows, or the CT-e files alone.
+enum class Rows { All, Editor, Cte };
+
 class Bench {
 public:
-    Bench(PGconn* admin, std::string conninfo, std::string password, int reps, std::string plugin, bool editorOnly)
+    Bench(PGconn* admin, std::string conninfo, std::string password, int reps, std::string plugin, Rows rows)
         : admin_(admin),
           conninfo_(std::move(conninfo)),
           password_(std::move(password)),
           reps_(reps),
           plugin_(std::move(plugin)),
-          editorOnly_(editorOnly) {
+          rows_(rows) {
         ui_.OnUnscripted = [this](const QString& what) { problems_.push_back(what.toStdString()); };
     }
 
@@ -223,8 +230,17 @@ public:
         list_->show();
         Settle();
 
-        ListSearch("1  list search, 30 days", 30, editorOnly_ ? 1 : reps_, !editorOnly_);
-        if (!editorOnly_) {
+        const bool all = rows_ == Rows::All;
+        ListSearch("1  list search, 30 days", 30, all ? reps_ : 1, all);
+        if (rows_ == Rows::Cte) {
+            CteFiles();
+            list_.reset();
+            F_FechamentoFrete = nullptr;
+            LibExit();
+            library::Unload();
+            return;
+        }
+        if (all) {
             ListSearch("1b list search, 365 days", 365, std::max(3, reps_ / 5));
             ListSearch("   list search, back to 30 days", 30, 1, false);
         }
@@ -237,7 +253,7 @@ public:
         OpenEditor();
         LeaveDirtKm();
         SaveReceipt();
-        if (!editorOnly_) {
+        if (all) {
             CloseAndReopen();
             OpenHistory();
             OpenBreakdown();
@@ -251,7 +267,30 @@ public:
         F_FechamentoFrete = nullptr;
         LibExit();
         library::Unload();
-        if (!editorOnly_) LoadLibrary();
+        if (all) LoadLibrary();
+    }
+
+    // Each action's statements (its last repetition) as JSON lines, after a line naming the order
+    // and receipt they ran on and the dirt km the editor held before the bench changed it: what the
+    // load benchmark makes its scripts from.
+    void WriteLog(const std::string& path) const {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail("cannot write " + path);
+        const auto line = [&file](const QJsonObject& o) {
+            file.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
+        };
+        line({{"order", case_.order}, {"receipt", case_.receipt}, {"dirt_km", dirtKm_}, {"user", "BENCH"}});
+        for (const auto& r : results_)
+            for (const auto& st : r.ran) {
+                QJsonArray params;
+                for (const auto& p : st.params)
+                    params.append(
+                        QJsonObject{{"oid", static_cast<int>(p.oid)},
+                                    {"value", p.isNull ? QJsonValue() : QJsonValue(QString::fromStdString(p.text))}});
+                line({{"action", QString::fromStdString(r.action)},
+                      {"sql", QString::fromStdString(st.sql)},
+                      {"params", params}});
+            }
     }
 
     void Print() const {
@@ -379,6 +418,7 @@ private:
         WithEditor([this](TF_FechamentoFreteDetalheItem& editor) {
             TField* km = editor.MainTable->FieldByName("KM_NEGOCIADO_TERRA");
             const double base = km->AsFloat();
+            dirtKm_ = base;
             int i = 0;
             const auto change = [&] {
                 editor.EdtKM_NEGOCIADO_TERRAEnter(editor.EdtKM_NEGOCIADO_TERRA);
@@ -619,7 +659,7 @@ private:
         QFile::remove(pdf);
     }
 
-    // The carriers' CT-e: 1 000 files written for company 1's newest receipts that carry a carrier
+    // The carriers' CT-e: 1 000 files written for the newest receipts of open orders of company 1 with a carrier
     // and a farmer's invoice (each at its stored freight, issued the evening before the arrival),
     // read and matched as the check window does, beside the floor of its three statements.
     void CteFiles() {
@@ -637,7 +677,7 @@ private:
             "join talix_pec.gta g on g.id_recebimento_gado = x.id_recebimento_gado "
             "join talix_pec.nota_fiscal_produtor n on n.id_nota_fiscal_produtor = g.id_nota_fiscal_produtor "
             "left join talix_pec.pesagem_gado p on p.id_pesagem_gado = x.id_pesagem_gado "
-            "where oc.codigo_empresa = 1 and t.cgc is not null "
+            "where oc.codigo_empresa = 1 and oc.data_fechamento_frete is null and t.cgc is not null "
             "and length(regexp_replace(n.numero_nota_fiscal_produtor, '[^0-9]', '', 'g')) between 1 and 9 "
             "order by x.id_recebimento_gado desc limit 1000");
         QTemporaryDir pasta;
@@ -659,9 +699,11 @@ private:
         std::vector<cte::LinhaConferencia> linhas;
         Result& m = Measure("11 CT-e: 1 000 files read and matched", std::max(3, reps_ / 3),
                             [&] { linhas = cte::ConfereArquivos({pasta.path()}, 1); });
-        int conferem = 0;
-        for (const auto& l : linhas) conferem += l.Situacao == cte::SituacaoCte::Confere;
-        m.note = std::to_string(linhas.size()) + " files, " + std::to_string(conferem) + " confer";
+        std::map<std::string, int> situacoes;
+        for (const auto& l : linhas) ++situacoes[cte::TextoSituacao(l.Situacao)];
+        m.note = std::to_string(linhas.size()) + " files:";
+        for (const auto& [texto, quantos] : situacoes) m.note += " " + std::to_string(quantos) + " " + texto + ",";
+        m.note.pop_back();
     }
 
     // The statement's receipts: its lines that are neither a carrier's subtotal nor the grand total.
@@ -742,7 +784,8 @@ private:
     std::string password_;
     int reps_;
     std::string plugin_;
-    bool editorOnly_;  // the editor's rows only: its opening, a km field left and the save
+    Rows rows_;
+    double dirtKm_ = 0;  // the receipt's dirt km before the km step changed it
     TDialogScript ui_;
     StatementTape tape_;
     Clock::duration apart_{};  // time within an action that is measured as an action of its own
@@ -760,10 +803,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int reps = 30;
-    bool editorOnly = false;
+    Rows rows = Rows::All;
+    std::string log;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--reps" && i + 1 < argc) reps = std::max(3, std::atoi(argv[i + 1]));
-        if (std::string(argv[i]) == "--editor") editorOnly = true;
+        if (std::string(argv[i]) == "--log" && i + 1 < argc) log = argv[i + 1];
+        if (std::string(argv[i]) == "--editor") rows = Rows::Editor;
+        if (std::string(argv[i]) == "--cte") rows = Rows::Cte;
     }
     try {
         PGconn* admin = PQconnectdb("");
@@ -774,9 +820,10 @@ int main(int argc, char** argv) {
                     Scalar(admin, "select count(*) from talix_pec.recebimento_gado").c_str());
         const char* db = std::getenv("PGDATABASE");
         Bench bench(admin, std::string("dbname=") + (db ? db : "") + " user=BENCH password=" + password, password, reps,
-                    TALIX_PLUGIN_PATH, editorOnly);
+                    TALIX_PLUGIN_PATH, rows);
         bench.RunAll();
         bench.Print();
+        if (!log.empty()) bench.WriteLog(log);
         for (int i = 1; i < argc; ++i)
             if (std::string(argv[i]) == "--statements")
                 bench.PrintStatements();
