@@ -5,6 +5,7 @@
 TALIX_PG_BIN=${TALIX_PG_BIN:-/usr/lib/postgresql/15/bin}
 TALIX_PG_ADMIN=${TALIX_PG_ADMIN:-talix_admin}   # the bootstrap superuser; a plant's cluster calls it postgres
 TALIX_PG_PORT=5432   # only names the socket file: the server listens on no TCP address
+# Throw-away clusters skip fsync; TALIX_PG_FSYNC=on writes as a plant's server does (the load benchmark).
 
 talix_pg_as_owner() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -56,7 +57,7 @@ IDENT
         talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" reload >/dev/null
     else
         talix_pg_as_owner "$TALIX_PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-            -o "-k '$dir' -c listen_addresses='' -p $TALIX_PG_PORT -c unix_socket_permissions=0700 -c fsync=off -c max_connections=200" \
+            -o "-k '$dir' -c listen_addresses='' -p $TALIX_PG_PORT -c unix_socket_permissions=0700 -c fsync=${TALIX_PG_FSYNC:-off} -c max_connections=200" \
             start >/dev/null ||
             { cat "$dir/server.log" >&2; return 1; }
     fi
