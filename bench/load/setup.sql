@@ -2,6 +2,7 @@
 -- psql variables: the four logins' passwords (senha_escriturario1, senha_escriturario2,
 -- senha_supervisor, senha_gestor) and clientes, the most clients one login runs.
 \set ON_ERROR_STOP on
+set client_min_messages = warning;
 
 -- Two clerks who change km, a supervisor who closes and approves reopenings, a manager who reads.
 select format('create role %I login', u) from (values ('CARGA_ESCRITURARIO1'), ('CARGA_ESCRITURARIO2'),
