@@ -14,8 +14,6 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
 
-TF_ExtratoFreteTransportadora* F_ExtratoFreteTransportadora = nullptr;
-
 namespace {
 
 // Receipts of the company's orders in the period, then each carrier's subtotal, then the grand

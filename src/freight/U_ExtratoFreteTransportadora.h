@@ -67,5 +67,3 @@ private:
 
     std::string transportadoras_;
 };
-
-extern TF_ExtratoFreteTransportadora* F_ExtratoFreteTransportadora;

@@ -4,7 +4,6 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QScopeGuard>
 
 #include "freight/U_AprovacaoKmNegociado.h"
 #include "freight/U_ConferenciaCte.h"
@@ -289,8 +288,6 @@ void TF_FechamentoFrete::b_extratoClick(QObject*) {
         (CheckBox1->Checked() ? extrato->RadioPendentes : extrato->RadioFechados)->SetChecked(true);
     else
         extrato->RadioAmbos->SetChecked(true);
-    F_ExtratoFreteTransportadora = extrato.get();
-    const auto esquece = qScopeGuard([] { F_ExtratoFreteTransportadora = nullptr; });
     extrato->ShowModal();
 }
 

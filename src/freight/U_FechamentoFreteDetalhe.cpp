@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -15,7 +17,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "freight/ReceiptRecord.h"
 #include "freight/U_ConferenciaCte.h"
 #include "freight/U_FechamentoFrete.h"
 #include "freight/U_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado.h"
@@ -34,7 +35,10 @@
 #include "platform/ui/QtText.h"
 #include "platform/ui/TDBGrid.h"
 #include "receipt/MemoriaCalculo.h"
+#include "receipt/ReceiptColumns.h"
 #include "receipt/ReceiptLimits.h"
+#include "receipt/ReceiptRecord.h"
+#include "receipt/SaveRules.h"
 #include "session/U_TALIX.h"
 
 namespace {
@@ -148,31 +152,70 @@ void Foca(std::initializer_list<QWidget*> Campos) {
     Abort();
 }
 
-// A value of the record with the editor's fields where the user types it (per-km panel, sector
-// panel) and what the desk says of it.
-struct ValorDigitado {
-    const char* Campo;
-    const char* Texto;
-    TDBEdit* TF_FechamentoFreteDetalheItem::*NoKm;
-    TDBEdit* TF_FechamentoFreteDetalheItem::*NoSetor;
-};
-using Editor = TF_FechamentoFreteDetalheItem;
-const ValorDigitado kValoresNaoNegativos[] = {
-    {"KM_NEGOCIADO", "Atenção! O KM Negociado não pode ser negativo.", &Editor::EdtKM_NEGOCIADO, nullptr},
-    {"KM_NEGOCIADO_TERRA", "Atenção! O KM Negociado Terra não pode ser negativo.", &Editor::EdtKM_NEGOCIADO_TERRA,
-     nullptr},
-    {"CABECAS_NEGOCIADA", "Atenção! A quantidade de cabeças negociadas não pode ser negativa.", &Editor::DBEdit9,
-     nullptr},
-    {"VALOR_PEDAGIO", "Atenção! O Valor Pedágio não pode ser negativo.", &Editor::edtValorPedagioKM,
-     &Editor::edtValorPedagioSetor},
-    {"VALOR_ADICIONAL_FRETE", "Atenção! O Valor Adicional não pode ser negativo.", &Editor::DBEdit7, &Editor::DBEdit11},
-    {"VALOR_DESCONTO_FRETE", "Atenção! O Valor Desconto não pode ser negativo.", &Editor::DBEdit10, &Editor::DBEdit12},
-};
-// Adjustments that the clerk confirms beyond the installation's limit, by their names.
-const ValorDigitado kAjustes[] = {
-    {"VALOR_ADICIONAL_FRETE", "Valor Adicional", &Editor::DBEdit7, &Editor::DBEdit11},
-    {"VALOR_DESCONTO_FRETE", "Valor Desconto", &Editor::DBEdit10, &Editor::DBEdit12},
-};
+// The editor's field for each field the save rules name.
+QWidget* CampoDoEditor(TF_FechamentoFreteDetalheItem& Editor, save_rules::Campo Nome) {
+    using save_rules::Campo;
+    switch (Nome) {
+        case Campo::TipoFrota: return Editor.DBEdit6;
+        case Campo::Transportadora: return Editor.DBEdit1;
+        case Campo::Cte: return Editor.DBEdit4;
+        case Campo::Serie: return Editor.DBEdit8;
+        case Campo::KmAsfalto: return Editor.EdtKM_NEGOCIADO;
+        case Campo::KmTerra: return Editor.EdtKM_NEGOCIADO_TERRA;
+        case Campo::Cabecas: return Editor.DBEdit9;
+        case Campo::PedagioKm: return Editor.edtValorPedagioKM;
+        case Campo::PedagioSetor: return Editor.edtValorPedagioSetor;
+        case Campo::AdicionalKm: return Editor.DBEdit7;
+        case Campo::AdicionalSetor: return Editor.DBEdit11;
+        case Campo::DescontoKm: return Editor.DBEdit10;
+        case Campo::DescontoSetor: return Editor.DBEdit12;
+        case Campo::Frete: return Editor.DBEdit3;
+    }
+    return nullptr;
+}
+
+// Gives the focus to the first of the editor's fields named that can take it.
+void FocaNoEditor(TF_FechamentoFreteDetalheItem* Editor, const std::vector<save_rules::Campo>& Campos) {
+    if (!Editor) return;
+    for (const save_rules::Campo campo : Campos) {
+        QWidget* controle = CampoDoEditor(*Editor, campo);
+        if (PodeFocar(controle)) {
+            controle->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+save_rules::Numero NumeroDe(const TDataSet& DataSet, const char* Campo) {
+    const TField* f = DataSet.FieldByName(Campo);
+    const auto numero = [](const Variant& v) { return v.IsNull() ? std::nullopt : std::optional(v.AsFloat()); };
+    return {numero(f->AsVariant()), numero(f->OldValue())};
+}
+
+std::optional<double> OpcionalDe(const TDataSet& DataSet, const char* Campo) {
+    const TField* f = DataSet.FieldByName(Campo);
+    return f->IsNull() ? std::nullopt : std::optional(f->AsFloat());
+}
+
+// The record's values the save rules read.
+save_rules::Recebimento ValoresDoRegistro(const TDataSet& DataSet) {
+    save_rules::Recebimento r;
+    r.Principal = OpcionalDe(DataSet, "ID_RECEBIMENTO_GADO_PRINCIPAL");
+    r.TipoFrota = OpcionalDe(DataSet, "CODIGO_TIPO_FROTA");
+    r.Transportadora = OpcionalDe(DataSet, "SEQUENCIAL_TRANSPORTADORA");
+    r.Empresa = DataSet.FieldByName("CODIGO_EMPRESA")->AsFloat();
+    r.KmAsfalto = NumeroDe(DataSet, "KM_NEGOCIADO");
+    r.KmTerra = NumeroDe(DataSet, "KM_NEGOCIADO_TERRA");
+    r.Cabecas = NumeroDe(DataSet, "CABECAS_NEGOCIADA");
+    r.Pedagio = NumeroDe(DataSet, "VALOR_PEDAGIO");
+    r.Adicional = NumeroDe(DataSet, "VALOR_ADICIONAL_FRETE");
+    r.Desconto = NumeroDe(DataSet, "VALOR_DESCONTO_FRETE");
+    r.Frete = NumeroDe(DataSet, "VALOR_FRETE");
+    r.Placa = DataSet.FieldByName("PLACA_CAMINHAO")->AsString();
+    r.Ctrc = DataSet.FieldByName("CTRC")->AsString();
+    r.Serie = DataSet.FieldByName("SERIE")->AsString();
+    return r;
+}
 
 TDBText* HeaderText(QWidget* Parent, const QString& Name, TDataSource* Source, const QString& Field) {
     auto* text = new TDBText(Parent, Name);
@@ -292,6 +335,7 @@ TF_FechamentoFreteDetalhe::TF_FechamentoFreteDetalhe(QWidget* Owner) : TF_Detail
     DBGrid2->AddColumn(QStringLiteral("km_negociado_total"), QStringLiteral("Km Negociado"), 84, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("valor_frete"), QStringLiteral("Valor Frete"), 108, Qt::AlignRight);
     DBGrid2->AddColumn(QStringLiteral("aprovacao_km"), QString::fromUtf8("Aprovação KM"), 85);
+    DBGrid2->FieldIsText = receipt_columns::ExportaComoTexto;
     DBGrid2->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
         DBGrid2DrawColumnCell(Row, Column, Style);
     };
@@ -451,8 +495,6 @@ void TF_FechamentoFreteDetalhe::RecarregaRecebimentos() {
 
 void TF_FechamentoFreteDetalhe::b_historicoClick(QObject*) {
     std::unique_ptr<TF_HistoricoFrete> historico(TForm::Create<TF_HistoricoFrete>(this));
-    F_HistoricoFrete = historico.get();
-    const auto libera = qScopeGuard([] { F_HistoricoFrete = nullptr; });
     historico->AbreHistorico(OrdemCompra());
     historico->ShowModal();
 }
@@ -672,69 +714,63 @@ void TF_FechamentoFreteDetalhe::Q_RecebimentoBeforePost(TDataSet* DataSet) {
     // the editor of this window's receipt, whose state the rules read
     TF_FechamentoFreteDetalheItem* editor = F_FechamentoFreteDetalheItem;
     if (editor && editor->parent() != this) editor = nullptr;
+    std::optional<save_rules::Editor> estado;
+    if (editor) {
+        estado = save_rules::Editor{editor->PERMITE_ALTERAR_KM_NEGOCIADO, editor->inserindo, editor->kmNegociado,
+                                    editor->KmNegociadoTerra};
+    }
 
-    if (!DataSet->FieldByName("ID_RECEBIMENTO_GADO_PRINCIPAL")->IsNull()) {
+    if (save_rules::FreteDoPrincipal(ValoresDoRegistro(*DataSet))) {
         DataSet->FieldByName("VALOR_FRETE")->SetAsFloat(0);  // the principal receipt carries the freight
     }
 
-    if (DataSet->FieldByName("CODIGO_TIPO_FROTA")->IsNull()) {
-        Recusa("Atenção! Tipo Frota não informado", {editor ? editor->DBEdit6 : nullptr});
-    }
-
-    VerificaValores(DataSet, editor);
-
-    TField* km = DataSet->FieldByName("KM_NEGOCIADO");
-    TField* kmTerra = DataSet->FieldByName("KM_NEGOCIADO_TERRA");
-    // every permission that lets the km change asks why, not only 1
-    if (editor && editor->PERMITE_ALTERAR_KM_NEGOCIADO != 0 && !editor->inserindo &&
-        (km->AsFloat() != editor->kmNegociado || kmTerra->AsFloat() != editor->KmNegociadoTerra)) {
-        std::unique_ptr<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado> dialogo(
-            TForm::Create<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado>(this));
-        dialogo->ShowModal();
-        TField* justificativa = DataSet->FieldByName("JUSTIFICATIVA_KM_NEGOCIADO");
-        justificativa->SetAsString(dialogo->vObservacao);
-        DataSet->FieldByName("USUARIO_ALTERACAO_KM")->SetAsString(UsuarioBanco());
-        DataSet->FieldByName("DATA_ALTERACAO_KM")->SetAsDateTime(DataServidor());
-        if (Trim(justificativa->AsString()).empty()) {
-            const bool soTerra = km->AsFloat() == editor->kmNegociado;
-            km->SetAsVariant(km->OldValue());
-            kmTerra->SetAsVariant(kmTerra->OldValue());
-            Recusa(
-                "Atenção! Para alterar o KM Negociado ou KM Negociado Terra é necessário informar a justificativa "
-                "para o Gestor aprovar",
-                {soTerra ? editor->EdtKM_NEGOCIADO_TERRA : editor->EdtKM_NEGOCIADO, editor->EdtKM_NEGOCIADO});
+    const save_rules::Consultas consultas{
+        [](double Transportadora) {
+            return !BuscaValor("TALIX_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA", "",
+                               Variant(Transportadora))
+                        .IsNull();
+        },
+        [](double Transportadora) {
+            const Variant entidade = BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA",
+                                                "", Variant(Transportadora));
+            return EntidadeAtiva(entidade.IsNull() ? 0 : entidade.AsFloat()) != 0;
+        },
+        [this](double Transportadora, double Empresa) { return VerificaFreteTerceiro(Transportadora, Empresa); },
+    };
+    const double limite = receipt_limits::LimiteAdicionalDesconto();
+    save_rules::Respostas ditas;
+    for (;;) {
+        const save_rules::Decisao d = save_rules::Avalia(ValoresDoRegistro(*DataSet), estado, consultas, ditas, limite);
+        using Acao = save_rules::Decisao::Tipo;
+        if (d.Acao == Acao::Segue) break;
+        if (d.Acao == Acao::Justifica) {
+            std::unique_ptr<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado> dialogo(
+                TForm::Create<TF_FechamentoFreteDetalheJustificativaAlteracaoKmNegociado>(this));
+            dialogo->ShowModal();
+            TField* justificativa = DataSet->FieldByName("JUSTIFICATIVA_KM_NEGOCIADO");
+            justificativa->SetAsString(dialogo->vObservacao);
+            DataSet->FieldByName("USUARIO_ALTERACAO_KM")->SetAsString(UsuarioBanco());
+            DataSet->FieldByName("DATA_ALTERACAO_KM")->SetAsDateTime(DataServidor());
+            ditas.Justificativa = justificativa->AsString();
+            continue;
         }
-    }
-
-    const TField* transportadora = DataSet->FieldByName("SEQUENCIAL_TRANSPORTADORA");
-    if (!transportadora->IsNull() && transportadora->AsFloat() != 0) {
-        const Variant entidade = BuscaValor("TALIX_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "",
-                                            transportadora->AsVariant());
-        if (entidade.IsNull() && BuscaValor("TALIX_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA",
-                                            "SEQUENCIAL_TRANSPORTADORA", "", transportadora->AsVariant())
-                                     .IsNull()) {
-            Recusa("Transportadora não cadastrada!", {editor ? editor->DBEdit1 : nullptr}, mtError);
+        if (d.Acao == Acao::Confirma) {
+            if (MessageDlg(Q(d.Mensagem), mtConfirmation, mbYesNo) != mrYes) {
+                FocaNoEditor(editor, d.Foco);
+                Abort();
+            }
+            ditas.Confirmados.insert(d.Coluna);
+            continue;
         }
-        // a carrier without entity counts as inactive, as in the editor's carrier step
-        if (EntidadeAtiva(entidade.IsNull() ? 0 : entidade.AsFloat()) == 0) {
-            Recusa("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ",
-                   {editor ? editor->DBEdit1 : nullptr}, mtError);
-        }
-        const bool semCte = DataSet->FieldByName("CTRC")->AsString().empty();
-        const bool semSerie = DataSet->FieldByName("SERIE")->AsString().empty();
-        if (DataSet->FieldByName("PLACA_CAMINHAO")->AsString().empty() || semCte || semSerie) {
-            if (VerificaFreteTerceiro(transportadora->AsFloat(), DataSet->FieldByName("CODIGO_EMPRESA")->AsFloat())) {
-                // the plate comes from the weighing: without it only another carrier helps
-                QWidget* campo = !editor    ? nullptr
-                                 : semCte   ? editor->DBEdit4
-                                 : semSerie ? editor->DBEdit8
-                                            : editor->DBEdit1;
-                Recusa(
-                    "Atenção! Para Fretes por conta de Terceiro, os campos CTe, Série e Placa Veículo são de "
-                    "preenchimento obrigatórios! Por favor, preencha esses campos para prosseguir com o Fechamento! ",
-                    {campo}, mtError);
+        if (d.RestauraKm) {
+            for (const char* campo : {"KM_NEGOCIADO", "KM_NEGOCIADO_TERRA"}) {
+                TField* km = DataSet->FieldByName(campo);
+                km->SetAsVariant(km->OldValue());
             }
         }
+        MessageDlg(Q(d.Mensagem), d.Erro ? mtError : mtWarning, mbOK);
+        FocaNoEditor(editor, d.Foco);
+        Abort();
     }
 
     // last: what is stored is the server's pricing of what the other rules let through
@@ -758,48 +794,6 @@ void TF_FechamentoFreteDetalhe::ConfereFrete(TDataSet* DataSet, TF_FechamentoFre
                                   " passou de " + FormatFloat("#,##0.00", mostrado) + " para " +
                                   FormatFloat("#,##0.00", m.Total) + ". Confira os valores e grave novamente.";
         Recusa(texto.c_str(), {editor->B_Grava});
-    }
-}
-
-void TF_FechamentoFreteDetalhe::VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor) {
-    for (const ValorDigitado& v : kValoresNaoNegativos) {
-        // a value stored before the rule stays until it is changed
-        const TField* campo = DataSet->FieldByName(v.Campo);
-        if (campo->AsFloat() >= 0 || campo->AsVariant() == campo->OldValue()) continue;
-        Recusa(v.Texto, {editor ? editor->*v.NoKm : nullptr, editor && v.NoSetor ? editor->*v.NoSetor : nullptr});
-    }
-    const TField* frete = DataSet->FieldByName("VALOR_FRETE");
-    if (frete->AsFloat() < 0 && !(frete->AsVariant() == frete->OldValue())) {
-        if (DataSet->FieldByName("VALOR_DESCONTO_FRETE")->AsFloat() > 0) {
-            Recusa("Atenção! O Valor Desconto não pode ser maior que o valor do frete.",
-                   {editor ? editor->DBEdit10 : nullptr, editor ? editor->DBEdit12 : nullptr});
-        }
-        Recusa("Atenção! O Valor Frete não pode ser negativo.", {editor ? editor->DBEdit3 : nullptr});
-    }
-    for (const char* campo : {"KM_NEGOCIADO", "KM_NEGOCIADO_TERRA"}) {
-        const TField* km = DataSet->FieldByName(campo);
-        const bool terra = std::string(campo) == "KM_NEGOCIADO_TERRA";
-        // only km typed in this edit: neither the stored ones nor the opening's defaults
-        const bool daAbertura = editor && km->AsFloat() == (terra ? editor->KmNegociadoTerra : editor->kmNegociado);
-        if (km->AsFloat() <= receipt_limits::kKmPorViagem || km->AsVariant() == km->OldValue() || daAbertura) continue;
-        Recusa(receipt_limits::MensagemKm(campo).c_str(),
-               {editor ? (terra ? editor->EdtKM_NEGOCIADO_TERRA : editor->EdtKM_NEGOCIADO) : nullptr});
-    }
-    ConfirmaAcimaDoLimite(DataSet, editor);
-}
-
-void TF_FechamentoFreteDetalhe::ConfirmaAcimaDoLimite(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor) {
-    const double limite = receipt_limits::LimiteAdicionalDesconto();
-    for (const ValorDigitado& a : kAjustes) {
-        const TField* campo = DataSet->FieldByName(a.Campo);
-        // asked once for what was typed now; a value saved before was confirmed then
-        if (campo->AsFloat() <= limite || campo->AsVariant() == campo->OldValue()) continue;
-        const QString pergunta = QString::fromUtf8("Atenção! O %1 de %2 passa do limite de %3. Confirma o valor?")
-                                     .arg(QString::fromLatin1(a.Texto), Q(FormatFloat("###,##0.00", campo->AsFloat())),
-                                          Q(FormatFloat("###,##0.00", limite)));
-        if (MessageDlg(pergunta, mtConfirmation, mbYesNo) == mrYes) continue;
-        Foca({editor ? editor->*a.NoKm : nullptr, editor ? editor->*a.NoSetor : nullptr});
-        Abort();
     }
 }
 

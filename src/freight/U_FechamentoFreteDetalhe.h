@@ -103,14 +103,9 @@ private:
     void ExecutaProcedimentoFrete(const char* Procedimento);
     bool VerificaPermissaoValorAdicional(const std::string& Usuario);
     bool VerificaPermissaoDesfazerFechamento(const std::string& Usuario);
-    // Refuses what the business never holds: negative km, head, toll, additional value or
-    // discount, a discount beyond the freight, and a km beyond one truck trip.
-    void VerificaValores(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
     // Takes the server's figures for the record; when its tables price another freight than the
     // one shown, shows both and refuses the save, which the clerk repeats on the new figures.
     void ConfereFrete(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
-    // Asks before an additional value or discount typed beyond the installation's limit is saved.
-    void ConfirmaAcimaDoLimite(TDataSet* DataSet, TF_FechamentoFreteDetalheItem* editor);
 
     bool recebimentoAlteradoPorOutro_ = false;  // a save of the open editor met another desk's save
 };

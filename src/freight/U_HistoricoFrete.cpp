@@ -1,80 +1,81 @@
 #include "freight/U_HistoricoFrete.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/db/TDataSource.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/TDBGrid.h"
-
-TF_HistoricoFrete* F_HistoricoFrete = nullptr;
+#include "receipt/ReceiptColumns.h"
 
 namespace {
+
+// A text as an SQL literal.
+std::string Literal(const std::string& Texto) {
+    std::string l = "'";
+    for (char c : Texto) l += c == '\'' ? std::string("''") : std::string(1, c);
+    return l + "'";
+}
 
 // The changes of the order and of its receipts, newest first, the columns of one change in the
 // order the server recorded them, at the desk's local time. Each column is named as the item
 // editor captions it and its values shown in the editor's formats (V: money, K: km, D: date, H:
 // date and time, S: the state of a km approval); the server records numbers plainly and times in
 // ISO 8601. An order's closing date set or cleared reads as its closing or its reopening.
-const char* const kSqlHistorico[] = {
-    "select h.id_historico_frete,",
-    "       date_trunc('second', h.data_alteracao)::timestamp(0) data_alteracao,",
-    "       h.id_recebimento_gado,",
-    "       case when h.coluna <> 'data_fechamento_frete' then coalesce(c.campo, h.coluna)",
-    "            when h.valor_novo is null then 'Reabertura do Frete'",
-    "            else 'Fechamento do Frete' end campo,",
-    "       case c.formato",
-    "            when 'V' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
-    "            when 'K' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,990.000'), ',.', '.,')",
-    "            when 'D' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY')",
-    "            when 'H' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
-    "            when 'S' then case h.valor_anterior when 'P' then 'Pendente' when 'A' then 'Aprovada'",
-    "                                           when 'R' then 'Rejeitada' end",
-    "            else h.valor_anterior end valor_anterior,",
-    "       case c.formato",
-    "            when 'V' then translate(to_char(h.valor_novo::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
-    "            when 'K' then translate(to_char(h.valor_novo::numeric, 'FM999,999,990.000'), ',.', '.,')",
-    "            when 'D' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY')",
-    "            when 'H' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
-    "            when 'S' then case h.valor_novo when 'P' then 'Pendente' when 'A' then 'Aprovada'",
-    "                                           when 'R' then 'Rejeitada' end",
-    "            else h.valor_novo end valor_novo,",
-    "       coalesce(u.nome, h.usuario) nome_usuario,",
-    "       coalesce(a.nome, h.usuario_autorizador) nome_autorizador",
-    "  from talix_pec.historico_frete h",
-    "  left join (values ('id_ordem_compra_gado', 'Ordem de Compra', null),",
-    "                    ('sequencial_transportadora', 'Transportadora', null),",
-    "                    ('codigo_tipo_frota', 'Tipo Frota', null),",
-    "                    ('id_recebimento_gado_principal', 'Recebimento Principal', null),",
-    "                    ('ctrc', 'CTe', null),",
-    "                    ('serie', 'Série', null),",
-    "                    ('data_emissao_ctrc', 'Data Emissão', 'D'),",
-    "                    ('data_entrada_ctrc', 'Data Entrada', 'D'),",
-    "                    ('data_vencimento_titulo', 'Data Vencimento', 'D'),",
-    "                    ('observacao2', 'Observação', null),",
-    "                    ('cabecas_negociada', 'Cabeças Negociadas', null),",
-    "                    ('km_negociado', 'Km Negociado Asfalto', 'K'),",
-    "                    ('km_negociado_terra', 'Km Negociado Terra', 'K'),",
-    "                    ('justificativa_km_negociado', 'Justificativa Alteração KM Negociado', null),",
-    "                    ('usuario_alteracao_km', 'Usuário Alteração KM', null),",
-    "                    ('data_alteracao_km', 'Data Alteração KM', 'H'),",
-    "                    ('valor_frete_asfalto', 'Valor Frete Asfalto', 'V'),",
-    "                    ('valor_frete_terra', 'Valor Frete Terra', 'V'),",
-    "                    ('valor_saida', 'Valor Saída', 'V'),",
-    "                    ('valor_pedagio', 'Valor Pedágio', 'V'),",
-    "                    ('valor_adicional_frete', 'Adicional', 'V'),",
-    "                    ('valor_desconto_frete', 'Desconto', 'V'),",
-    "                    ('valor_frete', 'Valor Frete', 'V'),",
-    "                    ('aprovacao_km_negociado', 'Aprovação KM Negociado', 'S'),",
-    "                    ('chave_cte', 'Chave CT-e', null),",
-    "                    ('observacao_cte', 'Observação CT-e Divergente', null),",
-    "                    ('data_fechamento_frete', 'Fechamento do Frete', 'H')) c (coluna, campo, formato)",
-    "         on c.coluna = h.coluna",
-    "  left join talix_rh.funcionario u on u.username = h.usuario",
-    "  left join talix_rh.funcionario a on a.username = h.usuario_autorizador",
-    " where h.id_ordem_compra_gado::double precision = :id_ordem_compra_gado",
-    " order by h.data_alteracao desc, h.id_historico_frete",
-};
+std::vector<std::string> SqlHistorico() {
+    std::vector<std::string> l = {
+        "select h.id_historico_frete,",
+        "       date_trunc('second', h.data_alteracao)::timestamp(0) data_alteracao,",
+        "       h.id_recebimento_gado,",
+        "       case when h.coluna <> 'data_fechamento_frete' then coalesce(c.campo, h.coluna)",
+        "            when h.valor_novo is null then 'Reabertura do Frete'",
+        "            else 'Fechamento do Frete' end campo,",
+        "       case c.formato",
+        "            when 'V' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
+        "            when 'K' then translate(to_char(h.valor_anterior::numeric, 'FM999,999,990.000'), ',.', '.,')",
+        "            when 'D' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY')",
+        "            when 'H' then to_char(h.valor_anterior::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
+        "            when 'S' then case h.valor_anterior when 'P' then 'Pendente' when 'A' then 'Aprovada'",
+        "                                           when 'R' then 'Rejeitada' end",
+        "            else h.valor_anterior end valor_anterior,",
+        "       case c.formato",
+        "            when 'V' then translate(to_char(h.valor_novo::numeric, 'FM999,999,999,990.00'), ',.', '.,')",
+        "            when 'K' then translate(to_char(h.valor_novo::numeric, 'FM999,999,990.000'), ',.', '.,')",
+        "            when 'D' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY')",
+        "            when 'H' then to_char(h.valor_novo::timestamp, 'DD/MM/YYYY HH24:MI:SS')",
+        "            when 'S' then case h.valor_novo when 'P' then 'Pendente' when 'A' then 'Aprovada'",
+        "                                           when 'R' then 'Rejeitada' end",
+        "            else h.valor_novo end valor_novo,",
+        "       coalesce(u.nome, h.usuario) nome_usuario,",
+        "       coalesce(a.nome, h.usuario_autorizador) nome_autorizador",
+        "  from talix_pec.historico_frete h",
+    };
+    // The receipt's columns as declared, beside the order's own: a receipt moved to another order,
+    // its km approval's decisions, its CT-e, the order's closing.
+    std::vector<std::string> valores = {"('id_ordem_compra_gado', 'Ordem de Compra', null)"};
+    for (const receipt_columns::Coluna* c : receipt_columns::DoHistorico()) {
+        const std::string formato = receipt_columns::FormatoHistorico(*c);
+        valores.push_back(std::string("('") + c->Nome + "', " + Literal(c->Legenda) + ", " +
+                          (formato.empty() ? "null" : Literal(formato)) + ")");
+    }
+    valores.push_back("('aprovacao_km_negociado', 'Aprovação KM Negociado', 'S')");
+    valores.push_back("('chave_cte', 'Chave CT-e', null)");
+    valores.push_back("('observacao_cte', 'Observação CT-e Divergente', null)");
+    valores.push_back("('data_fechamento_frete', 'Fechamento do Frete', 'H')");
+    for (std::size_t v = 0; v < valores.size(); ++v) {
+        l.push_back((v == 0 ? "  left join (values " : "                    ") + valores[v] +
+                    (v + 1 < valores.size() ? "," : ") c (coluna, campo, formato)"));
+    }
+    l.insert(l.end(),
+             {"         on c.coluna = h.coluna", "  left join talix_rh.funcionario u on u.username = h.usuario",
+              "  left join talix_rh.funcionario a on a.username = h.usuario_autorizador",
+              " where h.id_ordem_compra_gado::double precision = :id_ordem_compra_gado",
+              " order by h.data_alteracao desc, h.id_historico_frete"});
+    return l;
+}
 
 }  // namespace
 
@@ -88,7 +89,7 @@ TF_HistoricoFrete::TF_HistoricoFrete(QWidget* Owner) : TF_Single_Form5(Owner) {
 
     Q_Historico = new TQuery("Data_Base", this);
     Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
-    Q_Historico->SQL().AddStrings(kSqlHistorico);
+    Q_Historico->SQL().AddStrings(SqlHistorico());
     Q_Historico->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
     Q_Historico->AfterOpen = [this](TDataSet* DataSet) { Q_HistoricoAfterOpen(DataSet); };
     DS_Historico = new TDataSource(this);

@@ -24,5 +24,3 @@ public:
     void AbreHistorico(double OrdemCompra);
     void Q_HistoricoAfterOpen(TDataSet* DataSet);
 };
-
-extern TF_HistoricoFrete* F_HistoricoFrete;

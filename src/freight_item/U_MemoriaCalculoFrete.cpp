@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -19,8 +18,6 @@
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
-
-TF_MemoriaCalculoFrete* F_MemoriaCalculoFrete = nullptr;
 
 namespace {
 
@@ -258,8 +255,6 @@ void TF_MemoriaCalculoFrete::SalvaPdf(const QString& Arquivo) {
 
 void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double OrdemCompra) {
     std::unique_ptr<TF_MemoriaCalculoFrete> memoria(TForm::Create<TF_MemoriaCalculoFrete>(Owner));
-    F_MemoriaCalculoFrete = memoria.get();
-    const auto libera = qScopeGuard([] { F_MemoriaCalculoFrete = nullptr; });
     memoria->AbreMemoria(Registro, OrdemCompra);
     memoria->ShowModal();
 }

@@ -73,7 +73,6 @@ private:
     QStringList colunas_;
     std::vector<TRelatorioMemoriaCalculo::Linha> grade_;  // what the grid shows and the report prints
 };
-extern TF_MemoriaCalculoFrete* F_MemoriaCalculoFrete;
 
 // Opens the breakdown of the record's current receipt over Owner, modal, until the user leaves it.
 void MostraMemoriaCalculo(QWidget* Owner, const TDataSet& Registro, double OrdemCompra);

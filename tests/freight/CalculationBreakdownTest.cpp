@@ -8,6 +8,7 @@
 #include <map>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTableWidget>
@@ -38,30 +39,31 @@ class CalculationBreakdown : public FreightSession {
 protected:
     // The breakdown's rows as "caption: value", read from the window that F9 opened over Over.
     using Rows = std::map<std::string, std::string>;
-    Rows Read() {
+    static Rows Read(TF_MemoriaCalculoFrete& Memoria) {
         Rows rows;
-        QTableWidget* grid = F_MemoriaCalculoFrete->Grade;
+        QTableWidget* grid = Memoria.Grade;
         for (int r = 0; r < grid->rowCount(); ++r)
             rows[grid->item(r, 0)->text().toStdString()] = grid->item(r, 1)->text().toStdString();
         return rows;
     }
     Rows PressF9(QWidget* over, QWidget* focus) {
         Rows rows;
+        QPointer<QDialog> shown;
         ui.OnModal([&](QDialog& Window) {
-            EXPECT_EQ(&Window, F_MemoriaCalculoFrete);
+            auto& memoria = dynamic_cast<TF_MemoriaCalculoFrete&>(Window);
+            shown = &Window;
             ShowActive(&Window);
-            rows = Read();
-            header = F_MemoriaCalculoFrete->Label1->text().toStdString();
-            note = F_MemoriaCalculoFrete->Label2->isVisible() ? F_MemoriaCalculoFrete->Label2->text().toStdString()
-                                                              : "";
-            ReadColumns();
+            rows = Read(memoria);
+            header = memoria.Label1->text().toStdString();
+            note = memoria.Label2->isVisible() ? memoria.Label2->text().toStdString() : "";
+            ReadColumns(memoria);
             Press(Qt::Key_Escape);
         });
         ShowActive(over);
         FocusOn(focus);
         Press(Qt::Key_F9);
         EXPECT_TRUE(ui.AllUsed()) << "F9 opens the breakdown";
-        EXPECT_EQ(F_MemoriaCalculoFrete, nullptr) << "the window is released";
+        EXPECT_TRUE(shown.isNull()) << "the window is released";
         return rows;
     }
     void Goto(int receipt) {
@@ -71,8 +73,8 @@ protected:
         return FormatFloat("#,##0.00", details->Q_Recebimento->FieldByName(field)->AsFloat());
     }
     // Every column of the breakdown's rows, and the columns' titles.
-    void ReadColumns() {
-        QTableWidget* grid = F_MemoriaCalculoFrete->Grade;
+    void ReadColumns(TF_MemoriaCalculoFrete& Memoria) {
+        QTableWidget* grid = Memoria.Grade;
         titles.clear();
         columns.clear();
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -163,7 +165,6 @@ TEST_F(CalculationBreakdown, FromTheEditorShowsTheReceiptAsPricedNowBeforeItIsSa
         QTest::keyClick(editor.EdtKM_NEGOCIADO_TERRA, Qt::Key_Tab);
         stored = FormatFloat("#,##0.00", editor.MainTable->FieldByName("valor_frete_terra")->AsFloat());
         rows = PressF9(&editor, editor.DBEdit13);
-        EXPECT_EQ(F_MemoriaCalculoFrete, nullptr);
         editor.MainTable->Cancel();
         editor.B_Sair->click();
     });
@@ -183,7 +184,7 @@ TEST_F(CalculationBreakdown, PrintedAndSavedAsPdfFromTheKeyboardWithItsHeader) {
     std::string empresa;
     ui.OnModal([&](QDialog& Window) {
         ShowActive(&Window);
-        empresa = QString::fromStdString(F_MemoriaCalculoFrete->Dados().Empresa)
+        empresa = QString::fromStdString(dynamic_cast<TF_MemoriaCalculoFrete&>(Window).Dados().Empresa)
                       .left(7)
                       .toStdString();  // before the "fi" ligature
         ui.AnswerSave(salvo);
@@ -232,7 +233,7 @@ TEST_F(CalculationBreakdown, ASaveKeepsTheBreakdownShownAndTheClosedOrderShowsIt
     std::vector<memoria_calculo::Linha> shown;
     ui.OnModal([&](QDialog& Window) {
         ShowActive(&Window);
-        shown = F_MemoriaCalculoFrete->Linhas();
+        shown = dynamic_cast<TF_MemoriaCalculoFrete&>(Window).Linhas();
         Press(Qt::Key_Escape);
     });
     ShowActive(details);
@@ -312,11 +313,12 @@ TEST_F(CalculationBreakdown, AtADesksScreenWidthEveryTextShowsWholeOnScreenAndIn
             Window.resize(1366 - 26, 700);
             QApplication::processEvents();
             if (s.columns == 4) SaveScreenshot(Window, QStringLiteral("F_MemoriaCalculoFrete_1366"));
-            QTableWidget* grid = F_MemoriaCalculoFrete->Grade;
-            ReadColumns();
+            auto& memoria = dynamic_cast<TF_MemoriaCalculoFrete&>(Window);
+            QTableWidget* grid = memoria.Grade;
+            ReadColumns(memoria);
             EXPECT_EQ(titles.size(), s.columns) << "a mark column only where a line differs";
             EXPECT_EQ(columns["Valor do frete"].at(s.columns == 4 ? 1 : 0), s.note);
-            for (const TLabel* label : {F_MemoriaCalculoFrete->Label1, F_MemoriaCalculoFrete->Label2})
+            for (const TLabel* label : {memoria.Label1, memoria.Label2})
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()))
                     << label->text().toStdString() << " is cut";
             const int last = grid->columnCount() - 1;

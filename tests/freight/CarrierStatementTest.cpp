@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include "FreightSession.h"
@@ -315,14 +316,16 @@ TEST_F(CarrierStatement, TheListOpensItFromTheKeyboard) {
     OpenMonth();
     FocusOn(list->DBGrid1);
     QString aberta;
+    QPointer<QDialog> extrato;
     ui.OnModal([&](QDialog& w) {
         aberta = w.objectName();
+        extrato = &w;
         Press(Qt::Key_Escape);
     });
     Press(Qt::Key_E, Qt::AltModifier);
     QTest::qWaitFor([&] { return !aberta.isEmpty(); }, 2000);  // a button's mnemonic clicks a moment later
     EXPECT_EQ(aberta, QStringLiteral("F_ExtratoFreteTransportadora"));
-    EXPECT_EQ(F_ExtratoFreteTransportadora, nullptr) << "the statement is released when closed";
+    EXPECT_TRUE(extrato.isNull()) << "the statement is released when closed";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "FreightSession.h"
@@ -21,23 +22,25 @@ namespace {
 class FreightHistoryWindow : public FreightSession {
 protected:
     // One grid row as the clerk reads it: receipt | field | before | after | user | approver.
-    std::vector<std::string> Rows() { return GridRows(F_HistoricoFrete->DBGrid1, 1); }
+    static std::vector<std::string> Rows(TF_HistoricoFrete& Historico) { return GridRows(Historico.DBGrid1, 1); }
     // Opens the history from the receipts grid with Ctrl+H, reads it, and leaves it with Escape.
     std::vector<std::string> History() {
         std::vector<std::string> rows;
         std::string time;
+        QPointer<QDialog> shown;
         ui.OnModal([&](QDialog& Window) {
-            EXPECT_EQ(&Window, F_HistoricoFrete);
+            auto& historico = dynamic_cast<TF_HistoricoFrete&>(Window);
+            shown = &Window;
             ShowActive(&Window);
-            rows = Rows();
-            if (!rows.empty()) time = F_HistoricoFrete->DBGrid1->model()->index(0, 0).data().toString().toStdString();
+            rows = Rows(historico);
+            if (!rows.empty()) time = historico.DBGrid1->model()->index(0, 0).data().toString().toStdString();
             Press(Qt::Key_Escape);
         });
         ShowActive(details);
         FocusOn(details->DBGrid2);
         Press(Qt::Key_H, Qt::ControlModifier);
         EXPECT_TRUE(ui.AllUsed()) << "Ctrl+H opens the history";
-        EXPECT_EQ(F_HistoricoFrete, nullptr) << "the window is released";
+        EXPECT_TRUE(shown.isNull()) << "the window is released";
         lastTime = time;
         return rows;
     }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "freight/ReceiptRecord.h"
 #include "freight_item/U_FechamentoFreteDetalheItem.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -20,6 +19,7 @@
 #include "platform_ui/ScriptedUi.h"
 #include "pricing/PrecoFrete.h"
 #include "receipt/MemoriaCalculo.h"
+#include "receipt/ReceiptRecord.h"
 #include "support/DataBaseFixture.h"
 
 using namespace talix::test;

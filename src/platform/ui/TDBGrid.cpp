@@ -147,7 +147,11 @@ QString TDBGrid::ExportaPlanilha(bool WithTotals) {
         *this,
         [this](int Column) {
             const TField* f = ColumnField(Column);
-            return f && (f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftUnknown);
+            if (!f) return false;
+            if (FieldIsText) {
+                if (const std::optional<bool> texto = FieldIsText(f->FieldName())) return *texto;
+            }
+            return f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftUnknown;
         },
         nome + QStringLiteral(".csv"), WithTotals ? TRowIsTotal() : isTotal_);
 }

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -101,6 +103,9 @@ public:
     // the menu offers a second item that keeps them (Ctrl+Shift+E).
     void SetTotalRows(std::function<bool(int Row)> IsTotal);
     TMenuItem* ExportarPlanilhaTotais = nullptr;
+    // Whether the export takes a field as text (kept as written) or as a number or date; a field
+    // it does not answer for (none) goes by its data type.
+    std::function<std::optional<bool>(const std::string& Field)> FieldIsText;
 
     // Called for every cell drawn (Row from 0); may change the style.
     std::function<void(int Row, int Column, TCellStyle& Style)> OnDrawColumnCell;

@@ -1,4 +1,7 @@
-#include "freight/ReceiptRecord.h"
+#include "receipt/ReceiptRecord.h"
+
+#include "platform/sys/SysUtils.h"
+#include "receipt/ReceiptColumns.h"
 
 namespace receipt_record {
 
@@ -147,71 +150,38 @@ const std::vector<std::string>& SelectLines() {
 
 const char* const kRecebimentoAlterado = "O recebimento foi alterado por outro usuário. Feche a tela e abra novamente.";
 
+// SET and WHERE name the stored columns of the declaration: each set from its parameter, and
+// found unchanged since it was read.
 const std::vector<std::string>& ModifyLines() {
-    static const std::vector<std::string> lines = {
-        "update /*PRG# 6759*/ talix_pec.recebimento_gado",
-        "set",
-        "  SEQUENCIAL_TRANSPORTADORA = :SEQUENCIAL_TRANSPORTADORA,",
-        "  KM_NEGOCIADO = coalesce(:KM_NEGOCIADO,0),",
-        "  KM_NEGOCIADO_TERRA = :KM_NEGOCIADO_TERRA,",
-        "  VALOR_FRETE = coalesce(:VALOR_FRETE,0),",
-        "  CTRC = :CTRC,",
-        "  CODIGO_TIPO_FROTA = :CODIGO_TIPO_FROTA,",
-        "  SERIE = :SERIE,",
-        "  DATA_EMISSAO_CTRC = :DATA_EMISSAO_CTRC,",
-        "  DATA_ENTRADA_CTRC = :DATA_ENTRADA_CTRC,",
-        "  DATA_VENCIMENTO_TITULO = :DATA_VENCIMENTO_TITULO,",
-        "  VALOR_ADICIONAL_FRETE = :VALOR_ADICIONAL_FRETE,",
-        "  ID_RECEBIMENTO_GADO_PRINCIPAL = :ID_RECEBIMENTO_GADO_PRINCIPAL,",
-        "  CABECAS_NEGOCIADA = :CABECAS_NEGOCIADA,",
-        "  VALOR_DESCONTO_FRETE = :VALOR_DESCONTO_FRETE,",
-        "  OBSERVACAO2 = :OBSERVACAO2,",
-        "  VALOR_PEDAGIO = :VALOR_PEDAGIO,",
-        "  JUSTIFICATIVA_KM_NEGOCIADO = :JUSTIFICATIVA_KM_NEGOCIADO,",
-        "  USUARIO_ALTERACAO_KM = :USUARIO_ALTERACAO_KM,",
-        "  DATA_ALTERACAO_KM = :DATA_ALTERACAO_KM,",
-        "  VALOR_FRETE_ASFALTO = :VALOR_FRETE_ASFALTO,",
-        "  VALOR_FRETE_TERRA = :VALOR_FRETE_TERRA,",
-        "  VALOR_SAIDA = :VALOR_SAIDA",
-        "where",
-        "  ID_RECEBIMENTO_GADO = :OLD_ID_RECEBIMENTO_GADO",
-        "  AND SEQUENCIAL_TRANSPORTADORA IS NOT DISTINCT FROM :OLD_SEQUENCIAL_TRANSPORTADORA",
-        "  AND KM_NEGOCIADO IS NOT DISTINCT FROM :OLD_KM_NEGOCIADO",
-        "  AND KM_NEGOCIADO_TERRA IS NOT DISTINCT FROM :OLD_KM_NEGOCIADO_TERRA",
-        "  AND VALOR_FRETE IS NOT DISTINCT FROM :OLD_VALOR_FRETE",
-        "  AND CTRC IS NOT DISTINCT FROM :OLD_CTRC",
-        "  AND CODIGO_TIPO_FROTA IS NOT DISTINCT FROM :OLD_CODIGO_TIPO_FROTA",
-        "  AND SERIE IS NOT DISTINCT FROM :OLD_SERIE",
-        "  AND DATA_EMISSAO_CTRC IS NOT DISTINCT FROM :OLD_DATA_EMISSAO_CTRC",
-        "  AND DATA_ENTRADA_CTRC IS NOT DISTINCT FROM :OLD_DATA_ENTRADA_CTRC",
-        "  AND DATA_VENCIMENTO_TITULO IS NOT DISTINCT FROM :OLD_DATA_VENCIMENTO_TITULO",
-        "  AND VALOR_ADICIONAL_FRETE IS NOT DISTINCT FROM :OLD_VALOR_ADICIONAL_FRETE",
-        "  AND ID_RECEBIMENTO_GADO_PRINCIPAL IS NOT DISTINCT FROM :OLD_ID_RECEBIMENTO_GADO_PRINCIPAL",
-        "  AND CABECAS_NEGOCIADA IS NOT DISTINCT FROM :OLD_CABECAS_NEGOCIADA",
-        "  AND VALOR_DESCONTO_FRETE IS NOT DISTINCT FROM :OLD_VALOR_DESCONTO_FRETE",
-        "  AND OBSERVACAO2 IS NOT DISTINCT FROM :OLD_OBSERVACAO2",
-        "  AND coalesce(VALOR_PEDAGIO,0) = :OLD_VALOR_PEDAGIO",
-        "  AND JUSTIFICATIVA_KM_NEGOCIADO IS NOT DISTINCT FROM :OLD_JUSTIFICATIVA_KM_NEGOCIADO",
-        "  AND USUARIO_ALTERACAO_KM IS NOT DISTINCT FROM :OLD_USUARIO_ALTERACAO_KM",
-        "  AND DATA_ALTERACAO_KM IS NOT DISTINCT FROM :OLD_DATA_ALTERACAO_KM",
-        "  AND VALOR_FRETE_ASFALTO IS NOT DISTINCT FROM :OLD_VALOR_FRETE_ASFALTO",
-        "  AND VALOR_FRETE_TERRA IS NOT DISTINCT FROM :OLD_VALOR_FRETE_TERRA",
-        "  AND VALOR_SAIDA IS NOT DISTINCT FROM :OLD_VALOR_SAIDA",
-    };
+    static const std::vector<std::string> lines = [] {
+        using receipt_columns::Nulo;
+        const std::vector<const receipt_columns::Coluna*> gravadas = receipt_columns::Gravadas();
+        std::vector<std::string> l = {"update /*PRG# 6759*/ talix_pec.recebimento_gado", "set"};
+        for (const receipt_columns::Coluna* c : gravadas) {
+            const std::string nome = UpperCase(c->Nome);
+            const std::string valor = c->Nulos == Nulo::GravaZero ? "coalesce(:" + nome + ",0)" : ":" + nome;
+            l.push_back("  " + nome + " = " + valor + (c == gravadas.back() ? "" : ","));
+        }
+        const std::string chave = UpperCase(receipt_columns::Chave().Nome);
+        l.insert(l.end(), {"where", "  " + chave + " = :OLD_" + chave});
+        for (const receipt_columns::Coluna* c : gravadas) {
+            const std::string nome = UpperCase(c->Nome);
+            // a column the record reads as 0 is compared as it was read
+            l.push_back(c->Nulos == Nulo::LidoZero ? "  AND coalesce(" + nome + ",0) = :OLD_" + nome
+                                                   : "  AND " + nome + " IS NOT DISTINCT FROM :OLD_" + nome);
+        }
+        return l;
+    }();
     return lines;
 }
 
 const std::vector<DisplayFormat>& DisplayFormats() {
-    static const std::vector<DisplayFormat> formats = {
-        {"valor_frete", "##,###,##0.00"},       {"valor_frete_asfalto", "##,###,##0.00"},
-        {"valor_frete_terra", "##,###,##0.00"}, {"valor_saida", "##,###,##0.00"},
-        {"valor_frete_setor", "##,###,##0.00"}, {"peso_liquido", "###,##0.000"},
-        {"km_negociado", "###,##0.000"},        {"km_negociado_terra", "###,##0.000"},
-        {"km_negociado_total", "###,##0.000"},  {"km_recebimento", "###,##0.000"},
-        {"km_propriedade", "###,##0.000"},      {"distancia_terra", "###,##0.000"},
-        {"distancia_asfalto", "###,##0.000"},   {"VALOR_ADICIONAL_FRETE", "###,##0.00"},
-        {"VALOR_DESCONTO_FRETE", "###,##0.00"}, {"VALOR_PEDAGIO", "###,##0.00"},
-    };
+    static const std::vector<DisplayFormat> formats = [] {
+        std::vector<DisplayFormat> f;
+        for (const receipt_columns::Coluna& c : receipt_columns::Colunas())
+            if (*c.Formato) f.push_back({c.Nome, c.Formato});
+        return f;
+    }();
     return formats;
 }
 

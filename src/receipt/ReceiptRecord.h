@@ -1,4 +1,6 @@
-// The statement lines of the receipt freight record and of its modify statement.
+// The statement lines of the receipt freight record and of its modify statement: the record's
+// statement as written, the modify statement and the display formats made from the declared
+// columns (receipt/ReceiptColumns.h).
 #pragma once
 
 #include <string>
@@ -14,7 +16,7 @@ const std::vector<std::string>& ModifyLines();
 // What the clerk is told when that other desk's save made the statement find no row.
 extern const char* const kRecebimentoAlterado;
 
-// Display formats set at every opening, by field.
+// Display formats set at every opening, by field: those the declared columns have.
 struct DisplayFormat {
     const char* Field;
     const char* Format;
