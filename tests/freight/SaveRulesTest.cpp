@@ -247,6 +247,8 @@ const char* const kTerceiro =
     "obrigatórios! Por favor, preencha esses campos para prosseguir com o Fechamento! ";
 const char* const kNaoCadastrada = "Transportadora não cadastrada!";
 
+// The rules' own cases are the receipt unit's table; these show the editor's part: its fields, its
+// focus, its dialogs and what the server stores.
 // Receipt 7001: carrier 1 (an outside carrier, per-km), fleet type 1, km 120 + 15, CTe "000123" series "1".
 const SaveCase kSaves[] = {
     {"linked_receipt_is_stored_with_freight_0",
@@ -315,20 +317,6 @@ const SaveCase kSaves[] = {
      {{"km_negociado_terra", "20"},
       {"km_negociado", "120"},
       {"justificativa_km_negociado", "Estrada de terra alagada"}}},
-    {"receipt_without_carrier_at_opening_is_never_asked",
-     "CARLOS",
-     7002,
-     nullptr,
-     {{"DBEdit1", "1"}, {"DBEdit6", "1"}, {"DBEdit4", "CT-77"}, {"DBEdit8", "1"}, {"EdtKM_NEGOCIADO", "100"}},
-     nullptr,
-     nullptr,
-     nullptr,
-     mtCustom,
-     nullptr,
-     {},
-     {},
-     nullptr,
-     {{"sequencial_transportadora", "1"}, {"km_negociado", "100"}, {"justificativa_km_negociado is null", "true"}}},
     {"carrier_inactivated_meanwhile_is_refused",
      "ANA",
      7001,
@@ -399,20 +387,6 @@ const SaveCase kSaves[] = {
      {},
      nullptr,
      {{"sequencial_transportadora", "4"}, {"coalesce(ctrc, '')", ""}, {"coalesce(serie, '')", ""}}},
-    {"a_non_affiliated_branch_needs_no_document",
-     "ANA",
-     7001,
-     nullptr,
-     {{"DBEdit1", "10"}, {"DBEdit4", ""}, {"DBEdit8", ""}},
-     nullptr,
-     nullptr,
-     nullptr,
-     mtCustom,
-     nullptr,
-     {},
-     {},
-     nullptr,
-     {{"sequencial_transportadora", "10"}, {"coalesce(ctrc, '')", ""}}},
     {"an_affiliated_firm_is_an_outside_carrier",
      "ANA",
      7001,
@@ -442,7 +416,7 @@ const SaveCase kSaves[] = {
      {{"DBEdit1", "1"}},
      nullptr,
      {{"sequencial_transportadora", "1"}}},
-    // every permission that lets the km change asks why, not only 1
+    // every permission that lets the km change asks why, not only 1: the employee's value reaches the rules
     {"a_km_permission_other_than_1_asks_the_justification_too",
      "ANA",
      7001,
@@ -573,8 +547,6 @@ const BadInputCase kBadInputs[] = {
      "Atenção! O Valor Desconto não pode ser negativo."},
     {"negative_toll", "edtValorPedagioKM", "-1", false, Resposta::NaGravacao,
      "Atenção! O Valor Pedágio não pode ser negativo."},
-    {"discount_beyond_the_freight", "DBEdit10", "900", false, Resposta::NaGravacao,
-     "Atenção! O Valor Desconto não pode ser maior que o valor do frete."},
     {"cte_longer_than_its_column", "DBEdit4", QString(30, QLatin1Char('7')), false, Resposta::Guardado, "ctrc",
      "77777777777777777777"},
     {"series_longer_than_its_column", "DBEdit8", "ABCDEFG", true, Resposta::Guardado, "serie", "ABCDE",

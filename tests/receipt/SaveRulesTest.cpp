@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,14 @@ const Case kCases[] = {
      Acao::Recusa,
      "Atenção! O Valor Pedágio não pode ser negativo.",
      {Campo::PedagioKm, Campo::PedagioSetor}},
+    {"a_typed_negative_additional_value",
+     [](Recebimento& r) { r.Adicional.Agora = -50; },
+     kClerk,
+     {},
+     {},
+     Acao::Recusa,
+     "Atenção! O Valor Adicional não pode ser negativo.",
+     {Campo::AdicionalKm, Campo::AdicionalSetor}},
     {"a_negative_discount",
      [](Recebimento& r) { r.Desconto.Agora = -10; },
      kClerk,
@@ -326,6 +335,8 @@ const Case kCases[] = {
      "",
      {}},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 class ReceiptSaveRules : public ::testing::TestWithParam<Case> {};
 
