@@ -20,8 +20,6 @@
 #include "platform/ui/TDBGrid.h"
 #include "session/U_TALIX.h"
 
-TF_ConferenciaCte* F_ConferenciaCte = nullptr;
-
 namespace {
 
 // The rows of the matching as the grid shows them, in the order of the files.

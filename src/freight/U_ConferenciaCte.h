@@ -68,5 +68,3 @@ public:
     class QPlainTextEdit* Memo1;
     QString Observacao() const;
 };
-
-extern TF_ConferenciaCte* F_ConferenciaCte;

@@ -296,8 +296,6 @@ void TF_FechamentoFrete::b_cteClick(QObject*) {
     const Variant empresa = DBLookupComboBox2->KeyValue();
     if (empresa.IsNull()) return;  // the user may see no company at all
     std::unique_ptr<TF_ConferenciaCte> conferencia(TForm::Create<TF_ConferenciaCte>(this, empresa.AsFloat()));
-    F_ConferenciaCte = conferencia.get();
-    const auto esquece = qScopeGuard([] { F_ConferenciaCte = nullptr; });
     conferencia->ShowModal();
     B_Localiza->Click();
 }

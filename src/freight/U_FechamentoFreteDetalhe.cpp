@@ -504,8 +504,6 @@ void TF_FechamentoFreteDetalhe::b_cteClick(QObject*) {
     if (Q_Recebimento->IsEmpty()) return;
     std::unique_ptr<TF_ConferenciaCte> conferencia(
         TForm::Create<TF_ConferenciaCte>(this, Q_Recebimento->FieldByName("codigo_empresa")->AsFloat(), OrdemCompra()));
-    F_ConferenciaCte = conferencia.get();
-    const auto libera = qScopeGuard([] { F_ConferenciaCte = nullptr; });
     conferencia->ShowModal();
     Q_Recebimento->Close();
     Q_Recebimento->Open();
