@@ -1066,12 +1066,19 @@ void TF_FechamentoFreteDetalheItem::DBEdit1KeyDown(QObject*, int& Key, Qt::Keybo
 }
 
 void TF_FechamentoFreteDetalheItem::b_transportadoraClick(QObject*) {
-    DBEdit1->setFocus(Qt::OtherFocusReason);
-    const Variant codigo = F_PesquisaGlobal5->Open(kPesquisaTransportadora, 1, 2, 3, pgWordSearch, "");
+    Pesquisa(DBEdit1, kPesquisaTransportadora, "Sequencial_Transportadora",
+             &TF_FechamentoFreteDetalheItem::DBEdit1Exit);
+}
+
+// The chosen code replaces what was typed, as if typed.
+void TF_FechamentoFreteDetalheItem::Pesquisa(TDBEdit* Codigo, const char* Sql, const char* Nome,
+                                             void (TF_FechamentoFreteDetalheItem::*Passo)(QObject*)) {
+    Codigo->setFocus(Qt::OtherFocusReason);
+    const Variant codigo = F_PesquisaGlobal5->Open(Sql, 1, 2, 3, pgWordSearch, "");
     if (codigo.IsNull()) return;
-    DBEdit1->Reset();
-    Escreve("Sequencial_Transportadora", codigo.AsFloat());
-    DBEdit1Exit(DBEdit1);
+    Codigo->Reset();
+    Escreve(Nome, codigo.AsFloat());
+    (this->*Passo)(Codigo);
 }
 
 void TF_FechamentoFreteDetalheItem::DBEdit6Exit(QObject*) {
@@ -1101,12 +1108,7 @@ void TF_FechamentoFreteDetalheItem::DBEdit6KeyDown(QObject*, int& Key, Qt::Keybo
 }
 
 void TF_FechamentoFreteDetalheItem::b_frotaClick(QObject*) {
-    DBEdit6->setFocus(Qt::OtherFocusReason);
-    const Variant codigo = F_PesquisaGlobal5->Open(kPesquisaFrota, 1, 2, 3, pgWordSearch, "");
-    if (codigo.IsNull()) return;
-    DBEdit6->Reset();
-    Escreve("codigo_tipo_frota", codigo.AsFloat());
-    DBEdit6Exit(DBEdit6);
+    Pesquisa(DBEdit6, kPesquisaFrota, "codigo_tipo_frota", &TF_FechamentoFreteDetalheItem::DBEdit6Exit);
 }
 
 void TF_FechamentoFreteDetalheItem::DBEdit4Exit(QObject*) {

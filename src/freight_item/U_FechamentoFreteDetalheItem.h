@@ -200,6 +200,9 @@ private:
     bool Inalterado(const char* Nome) const;
     void Edita();
     void Escreve(const char* Nome, double Valor);
+    // The word search of a code field (F3 or its button), then the field's step.
+    void Pesquisa(TDBEdit* Codigo, const char* Sql, const char* Nome,
+                  void (TF_FechamentoFreteDetalheItem::*Passo)(QObject*));
     // An amount: an empty one already reads as 0, so 0 leaves it as it is.
     void EscreveValor(const char* Nome, double Valor);
     // The receipts window's current purchase order.
