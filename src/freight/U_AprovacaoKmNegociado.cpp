@@ -1,6 +1,7 @@
 #include "freight/U_AprovacaoKmNegociado.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 
+#include "freight/FiltroEmpresaPeriodo.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
@@ -113,21 +115,16 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
     filtro->setObjectName(QStringLiteral("Panel_Filtro"));
     auto* linha = new QHBoxLayout(filtro);
     linha->setContentsMargins(8, 6, 8, 6);
-    Label_Empresa = new TLabel(filtro, QStringLiteral("Label_Empresa"), QStringLiteral("&Empresa"));
-    DBLookupComboBox_Empresa = new TDBLookupComboBox(filtro, QStringLiteral("DBLookupComboBox_Empresa"));
-    DBLookupComboBox_Empresa->setMinimumWidth(260);
-    DBLookupComboBox_Empresa->SetListSource(Empresas);
-    DBLookupComboBox_Empresa->SetKeyField(QStringLiteral("codigo_empresa"));
-    DBLookupComboBox_Empresa->SetListField(QStringLiteral("razao_social"));
-    Label_Periodo = new TLabel(filtro, QStringLiteral("Label_Periodo"), QString::fromUtf8("Perío&do de abate"));
-    DataInicial = new TDateEdit(filtro, QStringLiteral("DataInicial"));
-    DataFinal = new TDateEdit(filtro, QStringLiteral("DataFinal"));
+    std::tie(Label_Empresa, DBLookupComboBox_Empresa, Label_Periodo, DataInicial,
+             DataFinal) = filtro_empresa_periodo::Cria(filtro, Empresas,
+                                                       {"Label_Empresa", "DBLookupComboBox_Empresa", "Label_Periodo",
+                                                        "DataInicial", "DataFinal"},
+                                                       QStringLiteral("&Empresa"),
+                                                       QString::fromUtf8("Perío&do de abate"), 260);
     CheckBox_Pendentes = new TCheckBox(filtro, QStringLiteral("CheckBox_Pendentes"), QStringLiteral("Pe&ndentes"));
     CheckBox_Pendentes->SetChecked(true);
     CheckBox_Aprovadas = new TCheckBox(filtro, QStringLiteral("CheckBox_Aprovadas"), QStringLiteral("Apro&vadas"));
     CheckBox_Rejeitadas = new TCheckBox(filtro, QStringLiteral("CheckBox_Rejeitadas"), QStringLiteral("Re&jeitadas"));
-    Label_Empresa->setBuddy(DBLookupComboBox_Empresa);
-    Label_Periodo->setBuddy(DataInicial);
     for (QWidget* w :
          std::initializer_list<QWidget*>{Label_Empresa, DBLookupComboBox_Empresa, Label_Periodo, DataInicial, DataFinal,
                                          CheckBox_Pendentes, CheckBox_Aprovadas, CheckBox_Rejeitadas})

@@ -1,10 +1,12 @@
 #include "freight/U_ExtratoFreteTransportadora.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include "freight/FiltroEmpresaPeriodo.h"
 #include "freight/RelatorioExtratoFrete.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/TDataSource.h"
@@ -172,17 +174,10 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     filtro->setObjectName(QStringLiteral("Panel_Filtro"));
     auto* grade = new QGridLayout(filtro);
     grade->setContentsMargins(8, 6, 8, 6);
-    Label5 = new TLabel(filtro, QStringLiteral("Label5"), QStringLiteral("&Empresa"));
-    DBLookupComboBox2 = new TDBLookupComboBox(filtro, QStringLiteral("DBLookupComboBox2"));
-    DBLookupComboBox2->setMinimumWidth(300);
-    DBLookupComboBox2->SetListSource(Empresas);
-    DBLookupComboBox2->SetKeyField(QStringLiteral("codigo_empresa"));
-    DBLookupComboBox2->SetListField(QStringLiteral("razao_social"));
-    Label5->setBuddy(DBLookupComboBox2);
-    Label1 = new TLabel(filtro, QStringLiteral("Label1"), QString::fromUtf8("Pe&ríodo"));
-    AdrockDateTimeEdit1 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit1"));
-    AdrockDateTimeEdit2 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit2"));
-    Label1->setBuddy(AdrockDateTimeEdit1);
+    std::tie(Label5, DBLookupComboBox2, Label1, AdrockDateTimeEdit1, AdrockDateTimeEdit2) =
+        filtro_empresa_periodo::Cria(
+            filtro, Empresas, {"Label5", "DBLookupComboBox2", "Label1", "AdrockDateTimeEdit1", "AdrockDateTimeEdit2"},
+            QStringLiteral("&Empresa"), QString::fromUtf8("Pe&ríodo"), 300);
     for (TDateEdit* data : {AdrockDateTimeEdit1, AdrockDateTimeEdit2}) data->setMinimumWidth(85);
     auto* porData = new QWidget(filtro);
     auto* linhaData = new QHBoxLayout(porData);

@@ -1,10 +1,12 @@
 #include "freight/U_FechamentoFrete.h"
 
 #include <memory>
+#include <tuple>
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 
+#include "freight/FiltroEmpresaPeriodo.h"
 #include "freight/U_AprovacaoKmNegociado.h"
 #include "freight/U_ConferenciaCte.h"
 #include "freight/U_ExtratoFreteTransportadora.h"
@@ -120,21 +122,14 @@ TF_FechamentoFrete::TF_FechamentoFrete(QWidget* Owner) : TF_Consult_Form5(Owner)
     filtro->setObjectName(QStringLiteral("Panel_Filtro"));
     auto* linha = new QHBoxLayout(filtro);
     linha->setContentsMargins(8, 6, 8, 6);
-    Label5 = new TLabel(filtro, QStringLiteral("Label5"), QStringLiteral("Empresa"));
-    DBLookupComboBox2 = new TDBLookupComboBox(filtro, QStringLiteral("DBLookupComboBox2"));
-    DBLookupComboBox2->setMinimumWidth(300);
-    DBLookupComboBox2->SetListSource(DS_Empresa);
-    DBLookupComboBox2->SetKeyField(QStringLiteral("codigo_empresa"));
-    DBLookupComboBox2->SetListField(QStringLiteral("razao_social"));
-    Label1 = new TLabel(filtro, QStringLiteral("Label1"), QString::fromUtf8("Período"));
-    AdrockDateTimeEdit1 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit1"));
-    AdrockDateTimeEdit2 = new TDateEdit(filtro, QStringLiteral("AdrockDateTimeEdit2"));
+    std::tie(Label5, DBLookupComboBox2, Label1, AdrockDateTimeEdit1, AdrockDateTimeEdit2) =
+        filtro_empresa_periodo::Cria(
+            filtro, DS_Empresa, {"Label5", "DBLookupComboBox2", "Label1", "AdrockDateTimeEdit1", "AdrockDateTimeEdit2"},
+            QStringLiteral("Empresa"), QString::fromUtf8("Período"), 300);
     CheckBox1 = new TCheckBox(filtro, QStringLiteral("CheckBox1"), QStringLiteral("Pendentes"));
     CheckBox1->SetChecked(true);
     CheckBox3 = new TCheckBox(filtro, QStringLiteral("CheckBox3"), QStringLiteral("Fechados"));
     CheckBox3->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
-    Label5->setBuddy(DBLookupComboBox2);
-    Label1->setBuddy(AdrockDateTimeEdit1);
     for (QWidget* w : std::initializer_list<QWidget*>{Label5, DBLookupComboBox2, Label1, AdrockDateTimeEdit1,
                                                       AdrockDateTimeEdit2, CheckBox1, CheckBox3})
         linha->addWidget(w);
