@@ -47,9 +47,9 @@ const TColunaExtrato kColunas[] = {
 };
 constexpr size_t kRotulo = 3;  // the column where a subtotal names what it adds up
 
-// One printed line: a carrier band, a receipt, a carrier's subtotal or the grand total.
+// One printed line: a carrier band, a receipt, its CT-e, a carrier's subtotal or the grand total.
 struct TLinhaExtrato {
-    enum TTipo { Transportadora, Recebimento, Subtotal, Total };
+    enum TTipo { Transportadora, Recebimento, Cte, Subtotal, Total };
     TTipo Tipo;
     int Linha;              // the dataset row
     bool Continua = false;  // a carrier band repeated on the next page
@@ -79,6 +79,8 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
     }
     TField* nivel = DataSet ? DataSet->FindField("nivel") : nullptr;
     TField* transportadora = DataSet ? DataSet->FindField("transportadora") : nullptr;
+    TField* chaveCte = DataSet ? DataSet->FindField("chave_cte") : nullptr;
+    TField* valorCte = DataSet ? DataSet->FindField("valor_cte") : nullptr;
     auto nomeDe = [&](int row) {
         return transportadora ? QString::fromStdString(transportadora->ValueAt(row).AsString()) : QString();
     };
@@ -98,6 +100,8 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
                           : n == 1 ? TLinhaExtrato::Subtotal
                                    : TLinhaExtrato::Total,
                           row});
+        // The page has no room for a 44-digit column: a receipt's CT-e goes on a line of its own.
+        if (n == 0 && chaveCte && !chaveCte->ValueAt(row).IsNull()) linhas.push_back({TLinhaExtrato::Cte, row});
         if (n != 0) anterior.clear();
     }
 
@@ -106,12 +110,13 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
     std::vector<std::vector<TLinhaExtrato>> paginas(1);
     double y = inicioDetalhe;
     for (const TLinhaExtrato& l : linhas) {
-        // A carrier band never ends a page alone.
-        const double precisa = l.Tipo == TLinhaExtrato::Transportadora ? 2 * altura : altura;
+        // A carrier band never ends a page alone, nor a receipt without its CT-e.
+        const bool seguida = &l != &linhas.back() && (&l + 1)->Tipo == TLinhaExtrato::Cte;
+        const double precisa = l.Tipo == TLinhaExtrato::Transportadora || seguida ? 2 * altura : altura;
         if (y + precisa > fimDetalhe && !paginas.back().empty()) {
             paginas.emplace_back();
             y = inicioDetalhe;
-            if (l.Tipo == TLinhaExtrato::Recebimento || l.Tipo == TLinhaExtrato::Subtotal) {
+            if (l.Tipo != TLinhaExtrato::Transportadora && l.Tipo != TLinhaExtrato::Total) {
                 paginas.back().push_back({TLinhaExtrato::Transportadora, l.Linha, true});
                 y += altura;
             }
@@ -152,6 +157,15 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
                 yl += altura;
                 continue;
             }
+            const QString cte = valorCte ? QString::fromStdString(DataSet->DisplayTextAt(l.Linha, valorCte->Index()))
+                                         : QString();
+            if (l.Tipo == TLinhaExtrato::Cte) {
+                QString linha = QStringLiteral("CT-e ") + QString::fromStdString(chaveCte->ValueAt(l.Linha).AsString());
+                if (!cte.isEmpty()) linha += QStringLiteral("   Valor do CT-e: ") + cte;
+                pagina.Text(xs[kRotulo], yl + 0.3, largura - xs[kRotulo], altura, fonte, Qt::AlignLeft, linha);
+                yl += altura;
+                continue;
+            }
             const bool soma = l.Tipo != TLinhaExtrato::Recebimento;
             if (soma)
                 pagina.Fill(0, yl, largura, altura,
@@ -162,9 +176,12 @@ int TRelatorioExtratoFrete::Draw(QPagedPaintDevice& Device, TReportPage& pagina,
                 if (kColunas[c].Numero)
                     pagina.Caption(xs[c], yl + 0.3, kColunas[c].Largura, altura, soma ? negrito : fonte, Qt::AlignRight,
                                    t);
-                else if (soma && c == kRotulo)  // the subtotal's words run over the columns beside
+                else if (soma && c == kRotulo) {  // the subtotal's words run over the columns beside
                     pagina.Caption(xs[c], yl + 0.3, xs[8] - xs[c], altura, negrito, Qt::AlignLeft, t);
-                else
+                    if (!cte.isEmpty())  // each CT-e counted once
+                        pagina.Caption(xs[c], yl + 0.3, xs[8] - xs[c] - 2 * kFolga, altura, negrito, Qt::AlignRight,
+                                       QStringLiteral("CT-e: ") + cte);
+                } else
                     pagina.Text(xs[c], yl + 0.3, kColunas[c].Largura, altura, soma ? negrito : fonte, Qt::AlignLeft, t);
             }
             yl += altura;

@@ -1,8 +1,9 @@
 // The printed carrier statement: A4 landscape; on every page a header with the title, company,
 // period, filters and time of printing, and a footer with the product and "Página n de m"; the
 // receipts under a band naming their carrier (repeated when a carrier goes on to the next page),
-// each carrier's subtotal and the grand total shaded. To a printer through the print dialog, or
-// to a PDF file.
+// a receipt's CT-e key on a line below it with the CT-e's value on its first receipt only, each
+// carrier's subtotal and the grand total shaded, with the CT-es' value beside their words. To a printer through the
+// print dialog, or to a PDF file.
 #pragma once
 
 #include <QString>

@@ -49,7 +49,10 @@ const char* const kSqlExtrato[] = {
     "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_pedagio, 0) END valor_pedagio,",
     "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_adicional_frete, 0) END valor_adicional_frete,",
     "       CASE WHEN m.modo IN ('V', 'C') THEN 0 ELSE coalesce(r.valor_desconto_frete, 0) END valor_desconto_frete,",
-    "       r.valor_frete",
+    "       r.valor_frete,",
+    "       cte.id_cte_frete,",
+    "       cte.chave chave_cte,",
+    "       cte.valor_prestacao valor_prestacao_cte",
     "  FROM talix_pec.ordem_compra_gado oc",
     "  CROSS JOIN LATERAL (SELECT * FROM talix_pec.recebimento_gado x",
     "                       WHERE x.id_ordem_compra_gado = oc.id_ordem_compra_gado OFFSET 0) r",
@@ -75,6 +78,8 @@ const char* const kSqlExtrato[] = {
     "  LEFT JOIN talix_fin.cep cep ON cep.cep = p.cep",
     "  LEFT JOIN talix_fin.cidade ci ON ci.id_cidade = cep.codigo_cidade",
     "  LEFT JOIN talix_fro.tipo_frota f ON f.codigo_tipo = r.codigo_tipo_frota",
+    "  LEFT JOIN talix_pec.recebimento_cte rc ON rc.id_recebimento_gado = r.id_recebimento_gado",
+    "  LEFT JOIN talix_pec.cte_frete cte ON cte.id_cte_frete = rc.id_cte_frete",
     " WHERE oc.tipo_frete = 'C'",
     "   AND oc.codigo_empresa = CAST(:empresa AS integer)",
     "   AND ((:tipo_data = 'A' AND oc.data_abate >= :data_inicial AND oc.data_abate < :data_final + interval '1 day')",
@@ -89,6 +94,16 @@ const char* const kSqlExtrato[] = {
     "  LEFT JOIN talix_ven.transportadora t ON t.sequencial_transportadora = rec.sequencial_transportadora",
     " WHERE coalesce(:transportadoras, '') = ''",
     "    OR rec.sequencial_transportadora = ANY (CAST(string_to_array(:transportadoras, ',') AS integer[]))",
+    // A CT-e covering several receipts shows its value on the first of them only, so that it adds up once.
+    "), com_cte AS (",
+    "SELECT e.*,",
+    "       CASE WHEN row_number() OVER (PARTITION BY e.id_cte_frete",
+    "                                    ORDER BY e.sequencial_transportadora IS NULL, e.transportadora,",
+    "                                             e.sequencial_transportadora, e.data_abate, e.ordem_compra,",
+    "                                             coalesce(e.recebimento_principal, e.recebimento),",
+    "                                             e.recebimento_principal IS NOT NULL, e.recebimento) = 1",
+    "            THEN e.valor_prestacao_cte END valor_cte",
+    "  FROM escolhido e",
     ")",
     "SELECT 0 nivel, sequencial_transportadora, transportadora, data_abate, ordem_compra, recebimento,",
     "       recebimento_principal,",
@@ -96,16 +111,16 @@ const char* const kSqlExtrato[] = {
     "            ELSE '    ' || recebimento END recebimento_exibido,",
     "       propriedade, cidade, ctrc, serie, frota, km_asfalto, km_terra, cabecas,",
     "       valor_frete_asfalto, valor_frete_terra, valor_saida, valor_setor, valor_combinado, valor_pedagio,",
-    "       valor_adicional_frete, valor_desconto_frete, valor_frete, 1 recebimentos",
-    "  FROM escolhido",
+    "       valor_adicional_frete, valor_desconto_frete, valor_frete, 1 recebimentos, chave_cte, valor_cte",
+    "  FROM com_cte",
     "UNION ALL",
     "SELECT 1, sequencial_transportadora, transportadora, null, null, null, null, null,",
     "       'Subtotal: ' || count(*) || CASE WHEN count(*) = 1 THEN ' recebimento' ELSE ' recebimentos' END,",
     "       null, null, null, null, sum(km_asfalto), sum(km_terra), sum(cabecas),",
     "       sum(valor_frete_asfalto), sum(valor_frete_terra), sum(valor_saida), sum(valor_setor),",
     "       sum(valor_combinado), sum(valor_pedagio),",
-    "       sum(valor_adicional_frete), sum(valor_desconto_frete), sum(valor_frete), count(*)",
-    "  FROM escolhido",
+    "       sum(valor_adicional_frete), sum(valor_desconto_frete), sum(valor_frete), count(*), null, sum(valor_cte)",
+    "  FROM com_cte",
     " GROUP BY sequencial_transportadora, transportadora",
     "UNION ALL",
     "SELECT 2, null, null, null, null, null, null, null,",
@@ -113,8 +128,8 @@ const char* const kSqlExtrato[] = {
     "       null, null, null, null, sum(km_asfalto), sum(km_terra), sum(cabecas),",
     "       sum(valor_frete_asfalto), sum(valor_frete_terra), sum(valor_saida), sum(valor_setor),",
     "       sum(valor_combinado), sum(valor_pedagio),",
-    "       sum(valor_adicional_frete), sum(valor_desconto_frete), sum(valor_frete), count(*)",
-    "  FROM escolhido",
+    "       sum(valor_adicional_frete), sum(valor_desconto_frete), sum(valor_frete), count(*), null, sum(valor_cte)",
+    "  FROM com_cte",
     "HAVING count(*) > 0",
     ") extrato",
     "ORDER BY nivel = 2, sequencial_transportadora IS NULL, transportadora, sequencial_transportadora, nivel,",
@@ -233,6 +248,8 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
         int largura;
         bool numero;
     };
+    // The CT-e's key is 44 digits, shown whole.
+    const int chave = DBGrid1->fontMetrics().horizontalAdvance(QString(44, QLatin1Char('9'))) + 16;
     const Coluna colunas[] = {
         {"transportadora", "Transportadora", 120, false},
         {"data_abate", "Data Abate", 70, false},
@@ -242,6 +259,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
         {"cidade", "Cidade", 100, false},
         {"ctrc", "CTe", 60, false},
         {"serie", "Série", 35, false},
+        {"chave_cte", "Chave CT-e", chave, false},
         {"frota", "Tipo Frota", 80, false},
         {"km_asfalto", "Km Asfalto", 60, true},
         {"km_terra", "Km Terra", 60, true},
@@ -255,6 +273,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
         {"valor_adicional_frete", "Adicional", 80, true},
         {"valor_desconto_frete", "Desconto", 80, true},
         {"valor_frete", "Valor Frete", 80, true},
+        {"valor_cte", "Valor CT-e", 80, true},
     };
     for (const Coluna& c : colunas)
         DBGrid1->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura,
@@ -325,8 +344,8 @@ void TF_ExtratoFreteTransportadora::B_LocalizaClick(QObject* Sender) {
 
 void TF_ExtratoFreteTransportadora::Q_ExtratoAfterOpen(TDataSet* DataSet) {
     for (const char* km : {"km_asfalto", "km_terra"}) DataSet->FieldByName(km)->SetDisplayFormat("###,##0.000");
-    for (const char* frete :
-         {"valor_frete_asfalto", "valor_frete_terra", "valor_saida", "valor_setor", "valor_combinado", "valor_frete"})
+    for (const char* frete : {"valor_frete_asfalto", "valor_frete_terra", "valor_saida", "valor_setor",
+                              "valor_combinado", "valor_frete", "valor_cte"})
         DataSet->FieldByName(frete)->SetDisplayFormat("##,###,##0.00");
     for (const char* valor : {"valor_pedagio", "valor_adicional_frete", "valor_desconto_frete"})
         DataSet->FieldByName(valor)->SetDisplayFormat("###,##0.00");

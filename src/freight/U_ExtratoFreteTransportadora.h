@@ -1,6 +1,7 @@
 // The carrier's statement of freight for a period: a company's receipts grouped by carrier, then
 // order, with each carrier's subtotal and a grand total, to check and pay what each carrier is
-// owed. Opened from the freight closing list; printed, or saved as PDF.
+// owed; each receipt's CT-e key, and each CT-e's value once however many receipts it covers.
+// Opened from the freight closing list; printed, or saved as PDF.
 #pragma once
 
 #include <string>

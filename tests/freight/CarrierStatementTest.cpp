@@ -11,6 +11,7 @@
 #include "freight/U_ExtratoFreteTransportadora.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
 #include "support/CsvReader.h"
+#include "support/CteXml.h"
 #include "support/PdfText.h"
 
 namespace talix::test {
@@ -247,6 +248,71 @@ TEST_F(CarrierStatement, CarriersTickedInTheFilterLookupAndThePeriodOfClosingDat
         for (const Linha& l : Linhas(extrato.Q_Extrato))
             if (l.nivel == 0) ordens.insert(l.ordem);
         EXPECT_EQ(ordens, (std::set<int>{1004, 1006}));
+    });
+}
+
+// One CT-e of Expresso Pantaneiro covers both receipts of order 1002 (2.648,50 + 1.535,00): each
+// shows its key, and its value counts once in the carrier's subtotal and in the grand total, on
+// screen, in the spreadsheet and in the PDF.
+TEST_F(CarrierStatement, ACteCoveringTwoReceiptsShowsItsKeyOnEachAndItsValueOnce) {
+    Login("ANA", "ana");
+    const std::string chave = cte_teste::Chave("67890123000145", "2612", 1, 8890);
+    TQuery lanca("Data_Base");
+    lanca.SQL().SetText("call pkg_ordem_compra_gado.lanca_cte(1, '" + chave +
+                        "', '1', '8890', '2026-12-18T08:30:00-03:00', '67.890.123/0001-45', "
+                        "'Expresso Pantaneiro Ltda.', '12.345.678/0001-90', 4183.50::double precision, "
+                        "null, null, null, '{7004,7005}', null)");
+    lanca.ExecSQL();
+    OpenMonth();
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        TQuery* q = extrato.Q_Extrato;
+        std::map<int, std::string> chaves;
+        std::vector<double> valores;  // the CT-e values shown on receipts
+        std::string transportadora;
+        for (int r = 0; r < q->RecordCount(); ++r) {
+            auto v = [&](const char* f) { return q->FieldByName(f)->ValueAt(r); };
+            const int nivel = int(v("nivel").AsFloat()), recebimento = int(v("recebimento").AsFloat());
+            if (nivel == 0 && !v("chave_cte").IsNull()) chaves[recebimento] = v("chave_cte").AsString();
+            if (nivel == 0 && !v("valor_cte").IsNull()) valores.push_back(v("valor_cte").AsFloat());
+            if (recebimento == 7004) transportadora = v("transportadora").AsString();
+            if (nivel == 1 && v("transportadora").AsString() == transportadora)
+                EXPECT_NEAR(v("valor_cte").AsFloat(), 4183.50, 0.005) << "the carrier's subtotal counts the CT-e once";
+            if (nivel == 2) EXPECT_NEAR(v("valor_cte").AsFloat(), 4183.50, 0.005) << "the grand total counts it once";
+        }
+        EXPECT_EQ(chaves, (std::map<int, std::string>{{7004, chave}, {7005, chave}}));
+        EXPECT_EQ(valores, std::vector<double>{4183.50}) << "the CT-e's value is shown on one receipt only";
+
+        const std::vector<QStringList> tela = ShownTexts(*extrato.DBGrid1);
+        const qsizetype coluna = tela[0].indexOf(QStringLiteral("Chave CT-e"));
+        ASSERT_GE(coluna, 0) << "the screen has no column of the CT-e's key";
+        for (const QStringList& linha : tela)
+            if (linha[3] == QStringLiteral("7005")) EXPECT_EQ(linha[coluna].toStdString(), chave);
+        EXPECT_EQ(Celula(tela, "7004", "Valor CT-e") + Celula(tela, "7005", "Valor CT-e"), 4183.50);
+
+        const QString arquivo = dir.filePath("extrato.csv");
+        ui.AnswerSave(arquivo);
+        FocusOn(extrato.DBGrid1);
+        Press(Qt::Key_E, Qt::ControlModifier);
+        int comoTexto = 0;
+        for (const QStringList& linha : ReadCsv(arquivo).records)
+            comoTexto += int(linha.count(QString::fromStdString("=\"" + chave + "\"")));
+        EXPECT_EQ(comoTexto, 2) << "the key of each receipt, kept as text in the spreadsheet";
+
+        const QString pdf = dir.filePath("extrato.pdf");
+        ui.AnswerSave(pdf);
+        extrato.b_pdf->click();
+        const QString texto = QString::fromStdString(PdfText(pdf));
+        const struct {
+            QString texto;
+            int vezes;
+        } esperados[] = {
+            {QString::fromStdString("CT-e " + chave), 2},    // under each receipt
+            {QStringLiteral("Valor do CT-e: 4.183,50"), 1},  // under its first receipt
+            {QStringLiteral("CT-e: 4.183,50"), 3},           // that one, the subtotal and the grand total
+        };
+        for (const auto& e : esperados)
+            EXPECT_EQ(texto.count(e.texto), e.vezes) << "\"" << e.texto.toStdString() << "\" in the PDF\n"
+                                                     << texto.toStdString();
     });
 }
 
