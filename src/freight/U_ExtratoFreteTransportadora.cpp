@@ -15,6 +15,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/TDBGrid.h"
+#include "session/Consulta.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     b_pdf = new TSpeedButton(ToolBar1, QStringLiteral("b_pdf"), QStringLiteral("Salvar P&DF"),
                              QStringLiteral("Salvar o extrato em um arquivo PDF"));
 
-    Q_Extrato = new TQuery("Data_Base", this);
+    Q_Extrato = new TQuery(consulta::Banco(), this);
     Q_Extrato->setObjectName(QStringLiteral("Q_Extrato"));
     Q_Extrato->SQL().AddStrings(kSqlExtrato);
     Q_Extrato->ParamByName("empresa").SetDataType(ftFloat);
@@ -237,6 +238,8 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     grade->setColumnStretch(8, 1);
     filtro->setFixedHeight(filtro->sizeHint().height());
     SetAlign(filtro, alTop);
+    LabelConsulta = consulta::CriaAviso(this);
+    SetAlign(LabelConsulta, alTop);
 
     DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS_Extrato);
@@ -340,6 +343,7 @@ void TF_ExtratoFreteTransportadora::B_LocalizaClick(QObject* Sender) {
     Q_Extrato->ParamByName("situacao").SetAsString(Situacao());
     Q_Extrato->ParamByName("transportadoras").SetAsString(transportadoras_);
     Q_Extrato->Open();
+    consulta::MostraAviso(LabelConsulta, Q_Extrato->DatabaseName());
 }
 
 void TF_ExtratoFreteTransportadora::Q_ExtratoAfterOpen(TDataSet* DataSet) {
@@ -398,7 +402,7 @@ void TF_ExtratoFreteTransportadora::SetTransportadoras(const std::string& Codigo
         LabelTransportadoras->setToolTip(QString());
         return;
     }
-    TQuery nomes("Data_Base");
+    TQuery nomes(Q_Extrato->DatabaseName());
     nomes.SQL().AddStrings(kSqlNomesTransportadoras);
     nomes.ParamByName("transportadoras").SetAsString(Codigos);
     nomes.Open();

@@ -40,6 +40,7 @@ public:
     TRadioButton* RadioFechados;
     TRadioButton* RadioAmbos;
     TSpeedButton* b_pdf;
+    TLabel* LabelConsulta;  // how far behind the standby read is
     TDBGrid* DBGrid1;
     TQuery* Q_Extrato;
     TDataSource* DS_Extrato;

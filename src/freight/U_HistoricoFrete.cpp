@@ -10,6 +10,7 @@
 #include "platform/ui/QtText.h"
 #include "platform/ui/TDBGrid.h"
 #include "receipt/ReceiptColumns.h"
+#include "session/Consulta.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TF_HistoricoFrete::TF_HistoricoFrete(QWidget* Owner) : TF_Single_Form5(Owner) {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(980, 420);
 
-    Q_Historico = new TQuery("Data_Base", this);
+    Q_Historico = new TQuery(consulta::Banco(), this);
     Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
     Q_Historico->SQL().AddStrings(SqlHistorico());
     Q_Historico->ParamByName("id_ordem_compra_gado").SetDataType(ftFloat);
@@ -100,6 +101,8 @@ TF_HistoricoFrete::TF_HistoricoFrete(QWidget* Owner) : TF_Single_Form5(Owner) {
     Label1->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
     Label1->setContentsMargins(8, 4, 8, 4);
     SetAlign(Label1, alTop);
+    LabelConsulta = consulta::CriaAviso(this);
+    SetAlign(LabelConsulta, alTop);
 
     DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DS_Historico);
@@ -120,6 +123,7 @@ void TF_HistoricoFrete::AbreHistorico(double OrdemCompra) {
     Q_Historico->Close();
     Q_Historico->ParamByName("id_ordem_compra_gado").SetAsFloat(OrdemCompra);
     Q_Historico->Open();
+    consulta::MostraAviso(LabelConsulta, Q_Historico->DatabaseName());
 }
 
 void TF_HistoricoFrete::Q_HistoricoAfterOpen(TDataSet* DataSet) {

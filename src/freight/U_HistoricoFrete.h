@@ -16,6 +16,7 @@ public:
     explicit TF_HistoricoFrete(QWidget* Owner);
 
     TLabel* Label1;  // "Ordem de Compra N"
+    TLabel* LabelConsulta;  // how far behind the standby read is
     TDBGrid* DBGrid1;
     TQuery* Q_Historico;
     TDataSource* DS_Historico;

@@ -18,6 +18,7 @@
 #include "platform/sys/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtText.h"
+#include "session/Consulta.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ TF_MemoriaCalculoFrete::TF_MemoriaCalculoFrete(QWidget* Owner) : TF_Single_Form5
     Label2->setWordWrap(true);
     Label2->setVisible(false);
     SetAlign(Label2, alTop);
+    LabelConsulta = consulta::CriaAviso(this);
+    SetAlign(LabelConsulta, alTop);
 
     Grade = new QTableWidget(this);
     Grade->setObjectName(QStringLiteral("Grade"));
@@ -104,8 +107,10 @@ void TF_MemoriaCalculoFrete::AbreMemoria(const TDataSet& Registro, double OrdemC
     const std::string ctrc = Registro.FieldByName("ctrc")->AsString();
     const std::string serie = Registro.FieldByName("serie")->AsString();
     cabecalho_.Documento = ctrc.empty() ? std::string() : serie.empty() ? ctrc : ctrc + " série " + serie;
+    // What was stored is read where the read-only windows read; the working is priced where the desk saves.
+    const std::string banco = consulta::Banco();
     {
-        TQuery q("Data_Base");
+        TQuery q(banco);
         q.SQL().AddStrings(kSqlEmpresa);
         q.ParamByName("codigo_empresa").SetAsFloat(Registro.FieldByName("codigo_empresa")->AsFloat());
         q.Open();
@@ -114,12 +119,13 @@ void TF_MemoriaCalculoFrete::AbreMemoria(const TDataSet& Registro, double OrdemC
     std::tie(memoria_, linhas_) = Calcula(Registro, OrdemCompra);
     fechado_ = !Registro.FieldByName("data_fechamento_frete")->IsNull();
     gravada_.reset();
-    if (fechado_) LeGravada(memoria_calculo::NomesDoRegistro(Registro));
+    if (fechado_) LeGravada(banco, memoria_calculo::NomesDoRegistro(Registro));
+    consulta::MostraAviso(LabelConsulta, banco);
     Mostra();
 }
 
-void TF_MemoriaCalculoFrete::LeGravada(const memoria_calculo::Nomes& Nomes) {
-    TQuery q("Data_Base");
+void TF_MemoriaCalculoFrete::LeGravada(const std::string& Banco, const memoria_calculo::Nomes& Nomes) {
+    TQuery q(Banco);
     q.SQL().AddStrings(kSqlUltimaMemoria);
     q.ParamByName("id_recebimento_gado").SetAsFloat(cabecalho_.Recebimento);
     q.Open();
@@ -199,7 +205,7 @@ void TF_MemoriaCalculoFrete::Mostra() {
 }
 
 void TF_MemoriaCalculoFrete::AjustaRotulos() {
-    for (TLabel* rotulo : {Label1, Label2}) {
+    for (TLabel* rotulo : {Label1, Label2, LabelConsulta}) {
         const int altura = rotulo->heightForWidth(width());
         if (altura >= 0) rotulo->setFixedHeight(altura);  // an empty label has no height of its own
     }

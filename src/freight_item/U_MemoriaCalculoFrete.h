@@ -28,6 +28,7 @@ public:
     TMenuItem* Pdf1;
     TLabel* Label1;  // company, order, receipt, carrier and document
     TLabel* Label2;  // a closed order's receipt: which breakdown is kept, and whether today's differs
+    TLabel* LabelConsulta;  // how far behind the standby read is
     QTableWidget* Grade;
     TRelatorioMemoriaCalculo* Relatorio;
 
@@ -57,7 +58,7 @@ public:
     void SalvaPdf(const QString& Arquivo);
 
 private:
-    void LeGravada(const memoria_calculo::Nomes& Nomes);
+    void LeGravada(const std::string& Banco, const memoria_calculo::Nomes& Nomes);
     void Mostra();
     void AjustaLargura();  // the window as wide as its columns, within the screen it opens on
     void AjustaRotulos();  // the header's labels as high as their lines at the window's width

@@ -17,4 +17,12 @@ std::chrono::milliseconds EsperaReconexao() {
     return std::chrono::milliseconds(lido && segundos >= 0 ? static_cast<long long>(segundos * 1000) : 15000);
 }
 
+std::string ConsultaEmReplica() {
+    const QVariant valor = Configuracao()->value(QStringLiteral("Conexao/ConsultaEmReplica"));
+    // Unquoted, the INI format reads the commas between hosts as a list.
+    const QString texto = valor.typeId() == QMetaType::QStringList ? valor.toStringList().join(QLatin1Char(','))
+                                                                   : valor.toString();
+    return texto.trimmed().toStdString();
+}
+
 }  // namespace instalacao

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include <QSettings>
 #include <QString>
@@ -17,5 +18,8 @@ QString ProdutoRelatorio();
 // How long a lost connection is tried again ([Conexao] EsperaReconexao, in seconds; 15 when not
 // set, the time a standby takes to be promoted).
 std::chrono::milliseconds EsperaReconexao();
+// The libpq connection string of a standby the read-only windows may read from ([Conexao]
+// ConsultaEmReplica, for example "host=a,b target_session_attrs=prefer-standby"); empty when not set.
+std::string ConsultaEmReplica();
 
 }  // namespace instalacao

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include "platform/db/EDatabaseError.h"
 #include "platform/db/TQuery.h"
 #include "session/Instalacao.h"
 
@@ -127,6 +128,10 @@ std::string TDataModule_Library::RolePassword() {
 }
 
 void TDataModule_Library::PrepareConnection(TDatabase* Sender, const std::string& companyParam) {
+    PrepareConnection(Sender, StrToFloatDef(Sender->Params().Values(companyParam), 1));
+}
+
+void TDataModule_Library::PrepareConnection(TDatabase* Sender, double empresa) {
     TQuery q(Sender->DatabaseName());
     // The application role is enabled through membership; its password stays a setting.
     q.SQL().Add("SET ROLE talix_user");
@@ -136,7 +141,7 @@ void TDataModule_Library::PrepareConnection(TDatabase* Sender, const std::string
     q.ExecSQL();
     q.SQL().Clear();
     q.SQL().Add("CALL pkg_talix.set_empresa(:empresa)");
-    q.ParamByName("empresa").SetAsFloat(StrToFloatDef(Sender->Params().Values(companyParam), 1));
+    q.ParamByName("empresa").SetAsFloat(empresa);
     q.ExecSQL();
 }
 
@@ -150,6 +155,17 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     q.ParamByName("empresa").SetAsFloat(codigo_empresa);
     q.ExecSQL();
     empresaSessao_ = codigo_empresa;
+    // the standby's session reads the same company's rows
+    if (consulta_ && consulta_->Connected()) {
+        TQuery c(consulta_->DatabaseName());
+        c.SQL().Add("CALL pkg_talix.set_empresa(:empresa)");
+        c.ParamByName("empresa").SetAsFloat(codigo_empresa);
+        c.ExecSQL();
+    }
+}
+
+double TDataModule_Library::EmpresaSessao() const {
+    return empresaSessao_ != 0 ? empresaSessao_ : StrToFloatDef(Database1->Params().Values("DEFAULT COMPANY"), 1);
 }
 
 void TDataModule_Library::RestoreHostSession(TDatabase* Sender) {
@@ -158,8 +174,7 @@ void TDataModule_Library::RestoreHostSession(TDatabase* Sender) {
     q.ExecSQL();
     q.SQL().Clear();
     q.SQL().Add("CALL pkg_talix.set_empresa(:empresa)");
-    q.ParamByName("empresa").SetAsFloat(
-        empresaSessao_ != 0 ? empresaSessao_ : StrToFloatDef(Sender->Params().Values("DEFAULT COMPANY"), 1));
+    q.ParamByName("empresa").SetAsFloat(EmpresaSessao());
     q.ExecSQL();
 }
 
@@ -173,4 +188,40 @@ std::unique_ptr<TDatabase> TDataModule_Library::CreateAndPrepareDatabase(const s
     db->Params().Assign(Database1->Params());
     db->AfterConnect = [this](TDatabase* sender) { LocalAfterConnect(sender); };
     return db;
+}
+
+std::string TDataModule_Library::BancoConsulta() {
+    if (consulta_ && consulta_->Connected()) return consulta_->DatabaseName();
+    const std::string conninfo = instalacao::ConsultaEmReplica();
+    if (conninfo.empty()) return Database1->DatabaseName();
+    if (!consulta_) {
+        consulta_ = std::make_unique<TDatabase>();
+        consulta_->SetDatabaseName("Data_Base_Consulta");
+        consulta_->SetReconnectWait(instalacao::EsperaReconexao());
+        consulta_->AfterConnect = [this](TDatabase* sender) { PrepareConnection(sender, EmpresaSessao()); };
+    }
+    // The desk's own login, whose rights the server applies; the setting names only the servers.
+    TStringList& p = consulta_->Params();
+    p.Clear();
+    p.Add("CONNINFO=" + conninfo);
+    if (PGconn* principal = Database1->Handle()) {
+        p.Add(std::string("USER NAME=") + PQuser(principal));
+        if (const char* senha = PQpass(principal); senha && *senha) p.Add(std::string("PASSWORD=") + senha);
+        bool temBanco = false;
+        if (PQconninfoOption* opcoes = PQconninfoParse(conninfo.c_str(), nullptr)) {
+            for (PQconninfoOption* o = opcoes; o->keyword; ++o)
+                if (std::string(o->keyword) == "dbname" && o->val && *o->val) temBanco = true;
+            PQconninfoFree(opcoes);
+        }
+        if (!temBanco) p.Add(std::string("DATABASE NAME=") + PQdb(principal));
+    }
+    try {
+        consulta_->Open();
+        consultaIndisponivel_ = false;
+        return consulta_->DatabaseName();
+    } catch (const EDatabaseError&) {
+        // the reading goes on on the primary, and the window says so
+        consultaIndisponivel_ = true;
+        return Database1->DatabaseName();
+    }
 }

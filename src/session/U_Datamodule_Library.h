@@ -62,6 +62,13 @@ public:
     // caller owns it.
     std::unique_ptr<TDatabase> CreateAndPrepareDatabase(const std::string& pNameDatabaseName);
 
+    // The logical database the read-only windows read through: "Data_Base_Consulta", on the
+    // standby the installation names ([Conexao] ConsultaEmReplica), logged in as the desk's own
+    // user on first use; "Data_Base" without that setting, or while that server cannot be reached.
+    std::string BancoConsulta();
+    // The installation names a standby that could not be reached: the primary serves the reading.
+    bool ConsultaIndisponivel() const { return consultaIndisponivel_; }
+
     // The application role's password, from the deployment settings ("" when unset). The role
     // is enabled by membership here, so no statement carries it.
     static std::string RolePassword();
@@ -70,10 +77,14 @@ public:
 
 private:
     void PrepareConnection(TDatabase* Sender, const std::string& companyParam);
+    void PrepareConnection(TDatabase* Sender, double empresa);
+    double EmpresaSessao() const;
     // The host's session made again after a loss: its settings and the session's company; the
     // login keeps its own role, as the host left it.
     void RestoreHostSession(TDatabase* Sender);
     double empresaSessao_ = 0;  // the company set last in this session; 0: the parameters' one
+    std::unique_ptr<TDatabase> consulta_;  // on the standby, once a read-only window asked for it
+    bool consultaIndisponivel_ = false;
 };
 
 extern TDataModule_Library* DataModule_Library;

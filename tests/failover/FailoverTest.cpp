@@ -1,7 +1,9 @@
-// A desk on a primary with a synchronous standby when the primary dies under a save: the standby
+// A desk on a primary with a synchronous standby. Its read-only windows read the standby the
+// installation names and say how far behind it is. When the primary dies under a save, the standby
 // is promoted, the desk finds it on its own (its connection names both servers and asks for the
 // one that writes), every acknowledged save is there, and the save that was in flight is wholly
 // there or wholly absent, the desk saying it may not have been saved and showing what is stored.
+// One pair serves the whole program (it runs as one test): the failover, which ends it, comes last.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -13,9 +15,16 @@
 
 #include <libpq-fe.h>
 
+#include <QScopeGuard>
+
 #include "FreightSession.h"
 #include "errors/U_Erro.h"
+#include "freight/U_ExtratoFreteTransportadora.h"
+#include "freight/U_HistoricoFrete.h"
+#include "freight_item/U_MemoriaCalculoFrete.h"
+#include "session/Consulta.h"
 #include "session/U_Datamodule_Library.h"
+#include "support/InstallationSettings.h"
 
 using namespace talix::test;
 
@@ -53,6 +62,10 @@ public:
         return "host=" + dir_ + "/primary," + dir_ + "/standby port=5432,5432 dbname=" + Demo() + " user=" + User +
                " password=" + Password + " target_session_attrs=read-write";
     }
+    // The read-only windows' setting: both servers, a standby when there is one; no login in it.
+    std::string ReadingConninfo() const {
+        return "host=" + dir_ + "/standby," + dir_ + "/primary port=5432,5432 target_session_attrs=prefer-standby";
+    }
     // The administrator on one of the two ("primary" or "standby").
     std::string Scalar(const std::string& Server, const std::string& Sql) const {
         PgConn c(
@@ -81,14 +94,105 @@ private:
     bool started_ = false;
 };
 
-// The clusters outlive the desk, which is closed while its server still runs.
-struct WithClusterPair {
-    ClusterPair pair;
-};
+// The clusters outlive every desk, which is closed while its server still runs.
+ClusterPair& PairOfTheRun() {
+    static ClusterPair pair;
+    return pair;
+}
 
-class Failover : public WithClusterPair, public FreightSession {
+class OnThePair : public FreightSession {
 protected:
     void SetUp() override { ASSERT_TRUE(pair.Started()) << "the primary and its standby did not start"; }
+    ClusterPair& pair = PairOfTheRun();
+};
+
+class StandbyReading : public OnThePair {
+protected:
+    // The carriers' statement of the month, opened from the list and handed to Check while shown.
+    void WithStatement(const std::function<void(TF_ExtratoFreteTransportadora&)>& Check) {
+        ui.OnModal([&](QDialog& w) {
+            auto& extrato = dynamic_cast<TF_ExtratoFreteTransportadora&>(w);
+            extrato.AdrockDateTimeEdit1->SetDate(Date() - 30);
+            extrato.B_Localiza->click();
+            Check(extrato);
+            extrato.B_Sair->click();
+        });
+        list->b_extrato->click();
+    }
+    // The CTe the statement shows for a receipt.
+    static std::string Ctrc(TF_ExtratoFreteTransportadora& Extrato, int Recebimento) {
+        TQuery* q = Extrato.Q_Extrato;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (int(q->FieldByName("recebimento")->ValueAt(r).AsFloat()) == Recebimento)
+                return q->FieldByName("ctrc")->ValueAt(r).AsString();
+        ADD_FAILURE() << "the statement has no receipt " << Recebimento;
+        return {};
+    }
+    InstallationSettings settings;
+};
+
+// Without the setting the read-only windows read the desk's server; with a standby that does not
+// answer, the primary too, saying so; with the pair's standby, they read it as the desk's user and
+// company, and while its replay is paused behind a save, they say how far behind it is and show
+// what it holds. Once it has caught up, nothing is said, however long the primary stays idle.
+TEST_F(StandbyReading, TheReadOnlyWindowsReadTheStandbyAndSayHowFarBehindItIs) {
+    LoginOn(pair.DeskConninfo("ANA", "ana"), "ANA");
+    EXPECT_EQ(consulta::Banco(), "Data_Base") << "no setting, no other server";
+    settings.Set(QStringLiteral("Conexao/ConsultaEmReplica"), "host=/nenhum-servidor port=5432");
+    EXPECT_EQ(consulta::Banco(), "Data_Base");
+    EXPECT_EQ(consulta::Aviso("Data_Base").toStdString(),
+              "A réplica de consulta não respondeu: os dados foram lidos do servidor principal.");
+
+    settings.Set(QStringLiteral("Conexao/ConsultaEmReplica"), pair.ReadingConninfo());
+    ASSERT_EQ(consulta::Banco(), "Data_Base_Consulta");
+    TQuery sessao("Data_Base_Consulta");
+    sessao.SQL().Add("select session_user || ' ' || pkg_talix.get_empresa() || ' ' || pg_is_in_recovery() quem");
+    sessao.Open();
+    EXPECT_EQ(sessao.FieldByName("quem")->AsString(), "ANA 1 true") << "the standby's session is the desk's";
+
+    // A CTe saved on the primary while the standby holds its replay back.
+    const char* const retoma = "select 'retomada' from (select pg_wal_replay_resume()) r";
+    ASSERT_EQ(pair.Scalar("standby", "select 'pausada' from (select pg_wal_replay_pause()) p"), "pausada");
+    const auto resume = qScopeGuard([&] { pair.Scalar("standby", retoma); });
+    OpenOrder(1003);
+    Goto(7006);
+    const std::string antes = details->Q_Recebimento->FieldByName("ctrc")->AsString();
+    EditAndSave({{"DBEdit4", "000777"}, {"DBEdit8", "1"}});
+    ASSERT_TRUE(pair.WaitFor("standby",
+                             "select pg_last_wal_receive_lsn() > pg_last_wal_replay_lsn() "
+                             "and now() - pg_last_xact_replay_timestamp() > interval '6 s'"))
+        << "the standby never fell behind";
+
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        EXPECT_EQ(extrato.Q_Extrato->DatabaseName(), "Data_Base_Consulta");
+        EXPECT_EQ(Ctrc(extrato, 7006), antes) << "the standby does not hold the save yet";
+        EXPECT_FALSE(extrato.LabelConsulta->isHidden());
+        EXPECT_TRUE(extrato.LabelConsulta->Caption().startsWith(
+            QString::fromUtf8("Dados lidos da réplica de consulta, atrasada em ")))
+            << extrato.LabelConsulta->Caption().toStdString();
+    });
+    TF_HistoricoFrete historico(nullptr);
+    historico.AbreHistorico(1003);
+    EXPECT_FALSE(historico.LabelConsulta->isHidden()) << "the history says the standby is behind";
+    for (const std::string& linha : GridRows(historico.DBGrid1))
+        EXPECT_EQ(linha.find("000777"), std::string::npos) << "the history shows what the standby lacks: " << linha;
+    TF_MemoriaCalculoFrete memoria(nullptr);
+    memoria.AbreMemoria(*details->Q_Recebimento, 1003);
+    EXPECT_FALSE(memoria.LabelConsulta->isHidden()) << "the breakdown says the standby is behind";
+
+    // Caught up, with nothing written since: no lag, although the last commit is seconds old.
+    ASSERT_EQ(pair.Scalar("standby", retoma), "retomada");
+    ASSERT_TRUE(pair.WaitFor("standby", "select pg_last_wal_receive_lsn() = pg_last_wal_replay_lsn()"));
+    WithStatement([&](TF_ExtratoFreteTransportadora& extrato) {
+        EXPECT_EQ(Ctrc(extrato, 7006), "000777");
+        EXPECT_TRUE(extrato.LabelConsulta->isHidden()) << extrato.LabelConsulta->Caption().toStdString();
+    });
+    historico.AbreHistorico(1003);
+    EXPECT_TRUE(historico.LabelConsulta->isHidden());
+}
+
+class Failover : public OnThePair {
+protected:
     // A receipt's remark, toll and freight as the named server holds them, and its kept breakdowns.
     std::string Stored(const std::string& Server, int Receipt) const {
         return pair.Scalar(Server,

@@ -1,10 +1,14 @@
 // The session data module: its connection, after-connect step, copies and the toolkit texts.
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include "HostFixture.h"
+#include "session/Consulta.h"
 #include "session/U_TALIX.h"
+#include "support/InstallationSettings.h"
 
 namespace {
 
@@ -119,3 +123,60 @@ TEST(DataModuleCreate, TakesTheToolkitTextsBesideTheHostExecutable) {
 }
 
 }  // namespace
+
+// The read-only windows' connection: a connection string that names only the server, logged in
+// as the desk's own user (whose password the desk's connection holds) in the desk's database, with
+// the desk's company; a primary read through it has no lag to tell.
+TEST_F(DataModule, TheReadingConnectionLogsInAsTheDesksUserWithItsCompany) {
+    talix::test::InstallationSettings settings;
+    const std::string user = MakeUser("r");
+    module.Database1->Close();
+    LoginParams(module.Database1, user, "DEFAULT COMPANY=2");
+    module.Database1->Open();
+    EXPECT_EQ(module.BancoConsulta(), "Data_Base") << "no setting, no other connection";
+
+    const char* host = std::getenv("PGHOST");
+    settings.Set(QStringLiteral("Conexao/ConsultaEmReplica"),
+                 std::string("host=") + (host ? host : "/tmp") + " target_session_attrs=prefer-standby");
+    ASSERT_EQ(module.BancoConsulta(), "Data_Base_Consulta");
+    TQuery q("Data_Base_Consulta");
+    q.SQL().Add("select session_user s, current_user c, current_database() d, pkg_talix.get_empresa() e");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("s")->AsString(), user);
+    EXPECT_EQ(q.FieldByName("c")->AsString(), "talix_user");
+    EXPECT_EQ(q.FieldByName("d")->AsString(), db.name());
+    EXPECT_EQ(q.FieldByName("e")->AsInteger(), 2);
+    module.SetEmpresa(3);
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.FieldByName("e")->AsInteger(), 3) << "the company chosen later follows";
+    EXPECT_EQ(consulta::Aviso("Data_Base_Consulta"), QString()) << "a primary is no lagging standby";
+    module.Database1->Close();
+}
+
+// The setting as an administrator writes it: the commas between hosts, quoted or not.
+TEST(ReadingSetting, TheConnectionStringIsReadWholeWithItsCommas) {
+    talix::test::InstallationSettings settings;
+    const std::pair<const char*, const char*> kCases[] = {
+        {"", ""},
+        {"ConsultaEmReplica=\"host=a,b port=5432,5433 target_session_attrs=prefer-standby\"\n",
+         "host=a,b port=5432,5433 target_session_attrs=prefer-standby"},
+        {"ConsultaEmReplica=host=a,b port=5432,5433 target_session_attrs=standby\n",
+         "host=a,b port=5432,5433 target_session_attrs=standby"},
+        {"ConsultaEmReplica=service=replica\n", "service=replica"},
+    };
+    for (const auto& [line, expected] : kCases) {
+        settings.Write(QByteArray("[Conexao]\n") + line);
+        EXPECT_EQ(instalacao::ConsultaEmReplica(), expected) << line;
+    }
+}
+
+// How far behind, in words.
+TEST(ReadingLag, TheLagInWords) {
+    const std::pair<double, const char*> kCases[] = {
+        {0, "0 s"},    {5.4, "5 s"},  {59.6, "1 min"},       {125, "2 min 5 s"},
+        {3600, "1 h"}, {3659, "1 h"}, {11400, "3 h 10 min"}, {-2, "0 s"},
+    };
+    for (const auto& [seconds, expected] : kCases)
+        EXPECT_EQ(consulta::TextoAtraso(seconds).toStdString(), expected) << seconds;
+}

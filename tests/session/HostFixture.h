@@ -15,7 +15,7 @@ protected:
 
     // A login role of the application (upper-case name, lower-case password), unique to this test.
     std::string MakeUser(const std::string& suffix) {
-        const std::string role = "U_" + db.name() + "_" + suffix;
+        std::string role = "U_" + db.name() + "_" + suffix;
         db.exec("create role \"" + role + "\" login password 'senha' in role talix_user");
         return role;
     }

@@ -91,10 +91,11 @@ void TDatabase::ReleaseHandle() {
 
 void TDatabase::Open() {
     if (handle_) return;
-    // Parameter names of the connection component and the libpq keywords they stand for.
+    // Parameter names of the connection component and the libpq keywords they stand for; a
+    // connection string comes first, so that the named parameters after it take precedence.
     static const std::pair<const char*, const char*> kMap[] = {
-        {"SERVER NAME", "host"}, {"PORT", "port"},         {"DATABASE NAME", "dbname"},
-        {"USER NAME", "user"},   {"PASSWORD", "password"},
+        {"CONNINFO", "dbname"},      {"SERVER NAME", "host"}, {"PORT", "port"},
+        {"DATABASE NAME", "dbname"}, {"USER NAME", "user"},   {"PASSWORD", "password"},
     };
     std::vector<std::string> values;
     std::vector<const char*> keys;
@@ -107,7 +108,7 @@ void TDatabase::Open() {
     for (const auto& v : values) vals.push_back(v.c_str());
     keys.push_back(nullptr);
     vals.push_back(nullptr);
-    PgConnOwner conn(PQconnectdbParams(keys.data(), vals.data(), 0));
+    PgConnOwner conn(PQconnectdbParams(keys.data(), vals.data(), params_.IndexOfName("CONNINFO") >= 0 ? 1 : 0));
     if (!conn) throw EDatabaseError::Local("Out of memory while connecting", kSemConexao);
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         const std::string message = Trim(PQerrorMessage(conn.get()));

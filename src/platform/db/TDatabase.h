@@ -2,9 +2,9 @@
 // adopted as it is (never closed here) or one it logs in itself from its parameter list.
 //
 // Parameters (name=value lines, names without regard to case) used for a login of its own:
-//   SERVER NAME -> host, PORT -> port, DATABASE NAME -> dbname, USER NAME -> user,
-//   PASSWORD -> password. An absent one falls back to libpq's environment (PGHOST, ...).
-// Any other line (DEFAULT COMPANY, LANGUAGE, driver settings) is only kept for readers.
+//   CONNINFO -> a libpq connection string, read first; SERVER NAME -> host, PORT -> port, DATABASE
+//   NAME -> dbname, USER NAME -> user, PASSWORD -> password. An absent one falls back to libpq's
+//   environment (PGHOST, ...). Any other line (DEFAULT COMPANY, LANGUAGE, ...) is only kept for readers.
 #pragma once
 
 #include <libpq-fe.h>
