@@ -153,13 +153,7 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
     DBGrid_Aprovacao->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid_Aprovacao->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid_Aprovacao->SetTitleAlignment(Qt::AlignCenter);
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-        bool numero;
-    };
-    const Coluna colunas[] = {
+    DBGrid_Aprovacao->AddColumns({
         {"ordem_compra", "Ordem Compra", 70, true},
         {"recebimento", "Recebimento", 70, true},
         {"fazenda", "Propriedade Rural", 160, false},
@@ -181,10 +175,7 @@ TF_AprovacaoKmNegociado::TF_AprovacaoKmNegociado(QWidget* Owner, TDataSource* Em
         {"usuario_decisao", "Decidido por", 70, false},
         {"data_decisao", "Data Decisão", 100, false},
         {"observacao_decisao", "Observação", 200, false},
-    };
-    for (const Coluna& c : colunas)
-        DBGrid_Aprovacao->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura,
-                                    c.numero ? Qt::AlignRight : Qt::AlignLeft);
+    });
     DBGrid_Aprovacao->SetFirstColumnFrozen(true);
     SetAlign(DBGrid_Aprovacao, alClient);
     // only a change still pending can be decided

@@ -122,13 +122,7 @@ TF_ConferenciaCte::TF_ConferenciaCte(QWidget* Owner, double CodigoEmpresa, doubl
     DBGrid1->SetDataSource(DS_Conferencia);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetTitleAlignment(Qt::AlignCenter);
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-        bool numero;
-    };
-    const Coluna colunas[] = {
+    DBGrid1->AddColumns({
         {"situacao", "Situação", 120, false},
         {"numero", "Número/Série", 80, false},
         {"emissao", "Emissão", 105, false},
@@ -140,10 +134,7 @@ TF_ConferenciaCte::TF_ConferenciaCte(QWidget* Owner, double CodigoEmpresa, doubl
         {"detalhe", "Detalhe", 240, false},
         {"chave", "Chave", 300, false},
         {"arquivo", "Arquivo", 160, false},
-    };
-    for (const Coluna& c : colunas)
-        DBGrid1->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura,
-                           c.numero ? Qt::AlignRight : Qt::AlignLeft);
+    });
     DBGrid1->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
         DBGrid1DrawColumnCell(Row, Column, Style);
     };

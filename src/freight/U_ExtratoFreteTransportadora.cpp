@@ -245,15 +245,9 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
     DBGrid1->SetDataSource(DS_Extrato);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetTitleAlignment(Qt::AlignCenter);
-    struct Coluna {
-        const char* campo;
-        const char* titulo;
-        int largura;
-        bool numero;
-    };
     // The CT-e's key is 44 digits, shown whole.
     const int chave = DBGrid1->fontMetrics().horizontalAdvance(QString(44, QLatin1Char('9'))) + 16;
-    const Coluna colunas[] = {
+    DBGrid1->AddColumns({
         {"transportadora", "Transportadora", 120, false},
         {"data_abate", "Data Abate", 70, false},
         {"ordem_compra", "Ordem Compra", 60, true},
@@ -277,10 +271,7 @@ TF_ExtratoFreteTransportadora::TF_ExtratoFreteTransportadora(QWidget* Owner, TDa
         {"valor_desconto_frete", "Desconto", 80, true},
         {"valor_frete", "Valor Frete", 80, true},
         {"valor_cte", "Valor CT-e", 80, true},
-    };
-    for (const Coluna& c : colunas)
-        DBGrid1->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura,
-                           c.numero ? Qt::AlignRight : Qt::AlignLeft);
+    });
     DBGrid1->OnDrawColumnCell = [this](int Row, int Column, TCellStyle& Style) {
         DBGrid1DrawColumnCell(Row, Column, Style);
     };

@@ -187,6 +187,13 @@ void TDBGrid::AddColumn(const QString& FieldName, const QString& Title, int Widt
     Rebuild();
 }
 
+void TDBGrid::AddColumns(std::initializer_list<TColumnSpec> Columns) {
+    for (const TColumnSpec& c : Columns)
+        defined_.push_back({QString::fromUtf8(c.FieldName), QString::fromUtf8(c.Title), c.Width,
+                            c.Number ? Qt::AlignRight : Qt::AlignLeft, true, titleAlignment_});
+    Rebuild();
+}
+
 void TDBGrid::SetTitleAlignment(Qt::Alignment Alignment) {
     titleAlignment_ = Alignment;
     for (TColumn& c : defined_) c.TitleAlignment = Alignment;

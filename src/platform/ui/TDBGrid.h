@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,14 @@ public:
 
     // Defined columns; an empty list shows every visible field.
     void AddColumn(const QString& FieldName, const QString& Title, int Width, Qt::Alignment Alignment = Qt::AlignLeft);
+    // A window's columns as one table; a number is aligned right.
+    struct TColumnSpec {
+        const char* FieldName;
+        const char* Title;
+        int Width;
+        bool Number;
+    };
+    void AddColumns(std::initializer_list<TColumnSpec> Columns);
     // Alignment of every column title (left unless set).
     void SetTitleAlignment(Qt::Alignment Alignment);
     void ClearColumns();
